@@ -1,0 +1,32 @@
+// The engine's own loop: a frame over many resting objects and a few moving ones.
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Spinner : public engine::Component {
+public:
+    void Update(float dt) override {
+        auto& t = GetTransform();
+        t.SetLocalEulerAngles(t.LocalEulerAngles() + engine::Vec3(0, 90.0f * dt, 0));
+    }
+};
+
+class Marker : public engine::Component {
+public:
+    Marker() { SetTickMask(kTickNone); }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    engine::Engine engine;
+    const int resting = static_cast<int>(state.range(0));
+    for (int i = 0; i < resting; ++i) engine.CreateObject("food").AddComponent<Marker>();
+    for (int i = 0; i < 50; ++i) engine.CreateObject("spinner").AddComponent<Spinner>();
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000);
+
+}  // namespace

@@ -1,0 +1,4 @@
+# Benchmark sources, one file per area.
+target_sources(kivrace-bench PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/EngineBench.cpp
+)

@@ -1,0 +1,3 @@
+# Sources of engine/animation.
+target_sources(kiv_engine PRIVATE
+)

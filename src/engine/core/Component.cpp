@@ -1,0 +1,36 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+
+Engine& Component::GetEngine() const { return m_gameObject->GetEngine(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && !m_destroyed && m_gameObject && m_gameObject->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!m_gameObject || m_gameObject->m_constructing || m_destroyed) return;
+    if (enabled && m_gameObject->ActiveInHierarchy() && !m_live) {
+        GetEngine().OnBecameLive(*this);
+    } else if (!enabled && m_live) {
+        GetEngine().OnLeftLive(*this);
+    }
+}
+
+void Component::StartRoutine(Routine routine) {
+    if (!IsActiveAndEnabled()) return;  // a routine of an inactive component would never run
+    GetEngine().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopAllRoutines() { GetEngine().Routines().StopOwnedBy(*this); }
+
+}  // namespace engine

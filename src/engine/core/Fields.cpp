@@ -1,0 +1,159 @@
+#include "engine/core/Fields.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+const Logger s_log{"Asset"};
+const nlohmann::json& EmptyObject() {
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    return kEmpty;
+}
+
+bool ParseHexColour(const std::string& text, Vec4& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    unsigned values[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+        const std::string pair = text.substr(1 + 2 * i, 2);
+        char* end = nullptr;
+        values[i] = static_cast<unsigned>(std::strtoul(pair.c_str(), &end, 16));
+        if (end != pair.c_str() + 2) return false;
+    }
+    out = Vec4(values[0], values[1], values[2], values[3]) / 255.0f;
+    return true;
+}
+
+template <int N>
+bool ReadFloats(const nlohmann::json& v, float* out) {
+    if (!v.is_array() || v.size() != N) return false;
+    for (int i = 0; i < N; ++i) {
+        if (!v[static_cast<size_t>(i)].is_number()) return false;
+    }
+    for (int i = 0; i < N; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+    return true;
+}
+}  // namespace
+
+Fields::Fields(const nlohmann::json& object, std::string where)
+    : m_object(object.is_object() ? &object : &EmptyObject()), m_where(std::move(where)) {}
+
+bool Fields::Has(std::string_view key) const { return m_object->contains(key); }
+
+void Fields::Error(std::string_view key, std::string_view problem) const {
+    s_log.Error("{}: field '{}': {}", m_where, key, problem);
+}
+
+#define KIV_FIELD_LOOKUP                      \
+    auto it = m_object->find(key);            \
+    if (it == m_object->end()) return false;  \
+    const nlohmann::json& v = *it;
+
+bool Fields::Get(std::string_view key, bool& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_boolean()) return Error(key, "expected true or false"), false;
+    out = v.get<bool>();
+    return true;
+}
+
+bool Fields::Get(std::string_view key, int& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_number_integer()) return Error(key, "expected a whole number"), false;
+    out = v.get<int>();
+    return true;
+}
+
+bool Fields::Get(std::string_view key, float& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_number()) return Error(key, "expected a number"), false;
+    out = v.get<float>();
+    return true;
+}
+
+bool Fields::Get(std::string_view key, std::string& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_string()) return Error(key, "expected a string"), false;
+    out = v.get<std::string>();
+    return true;
+}
+
+bool Fields::Get(std::string_view key, Vec2& out) const {
+    KIV_FIELD_LOOKUP
+    float f[2];
+    if (!ReadFloats<2>(v, f)) return Error(key, "expected [x, y]"), false;
+    out = Vec2(f[0], f[1]);
+    return true;
+}
+
+bool Fields::Get(std::string_view key, Vec3& out) const {
+    KIV_FIELD_LOOKUP
+    float f[3];
+    if (!ReadFloats<3>(v, f)) return Error(key, "expected [x, y, z]"), false;
+    out = Vec3(f[0], f[1], f[2]);
+    return true;
+}
+
+bool Fields::Get(std::string_view key, Vec4& out) const {
+    KIV_FIELD_LOOKUP
+    float f[4];
+    if (v.is_string()) {
+        if (ParseHexColour(v.get<std::string>(), out)) return true;
+        return Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""), false;
+    }
+    if (!ReadFloats<4>(v, f)) return Error(key, "expected [x, y, z, w] or \"#RRGGBB\""), false;
+    out = Vec4(f[0], f[1], f[2], f[3]);
+    return true;
+}
+
+bool Fields::Get(std::string_view key, std::vector<float>& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_array()) return Error(key, "expected an array of numbers"), false;
+    std::vector<float> values;
+    for (const auto& e : v) {
+        if (!e.is_number()) return Error(key, "expected an array of numbers"), false;
+        values.push_back(e.get<float>());
+    }
+    out = std::move(values);
+    return true;
+}
+
+bool Fields::Get(std::string_view key, std::vector<std::string>& out) const {
+    KIV_FIELD_LOOKUP
+    if (!v.is_array()) return Error(key, "expected an array of strings"), false;
+    std::vector<std::string> values;
+    for (const auto& e : v) {
+        if (!e.is_string()) return Error(key, "expected an array of strings"), false;
+        values.push_back(e.get<std::string>());
+    }
+    out = std::move(values);
+    return true;
+}
+
+bool Fields::GetRotation(std::string_view key, Quat& out) const {
+    KIV_FIELD_LOOKUP
+    float f[3];
+    if (ReadFloats<3>(v, f)) {
+        out = math::EulerToQuat(Vec3(f[0], f[1], f[2]));
+        return true;
+    }
+    if (v.is_object() && v.contains("w")) {
+        const Fields q(v, m_where);
+        float x = 0, y = 0, z = 0, w = 1;
+        q.Get("x", x), q.Get("y", y), q.Get("z", z), q.Get("w", w);
+        out = glm::normalize(Quat(w, x, y, z));
+        return true;
+    }
+    return Error(key, "expected Euler angles [x, y, z] in degrees"), false;
+}
+
+#undef KIV_FIELD_LOOKUP
+
+Fields Fields::Child(std::string_view key) const {
+    auto it = m_object->find(key);
+    if (it == m_object->end()) return Fields(EmptyObject(), m_where);
+    return Fields(*it, m_where + "/" + std::string(key));
+}
+
+}  // namespace engine

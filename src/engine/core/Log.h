@@ -1,0 +1,81 @@
+// Engine log: one spdlog logger shared by every layer, lines tagged by the component that writes
+// them ("[Scene] ...", "[DataTable] ..."). It writes to the console and, once OpenFile is called,
+// to a log file in the user data directory. Tests attach a capture sink to read what was logged.
+#pragma once
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+namespace log {
+
+// Sets up the console sink and the line format; safe to call more than once.
+void Init();
+// Adds a file sink writing to `path` (its folder is created). Returns false and logs why on failure.
+bool OpenFile(const std::filesystem::path& path);
+void SetLevel(spdlog::level::level_enum level);
+std::shared_ptr<spdlog::logger> Get();
+
+}  // namespace log
+
+// A tagged front end to the shared logger:  static const Logger s_log{"Scene"};  s_log.Warn(...).
+class Logger {
+public:
+    explicit constexpr Logger(std::string_view tag) : m_tag(tag) {}
+
+    template <typename... Args>
+    void Debug(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(spdlog::level::debug, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    void Info(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(spdlog::level::info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    void Warn(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(spdlog::level::warn, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    void Error(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(spdlog::level::err, fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    void Write(spdlog::level::level_enum level, std::string_view message) const;
+    std::string_view Tag() const { return m_tag; }
+
+private:
+    std::string_view m_tag;
+};
+
+// Collects every line logged while it is alive; for tests that check what the game said.
+class LogCapture {
+public:
+    struct Line {
+        spdlog::level::level_enum level;
+        std::string text;  // "[Tag] message"
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> Lines() const;
+    // True when some line contains `needle` (at `level` or any level when level is off).
+    bool Contains(std::string_view needle, spdlog::level::level_enum level = spdlog::level::off) const;
+    int Count(std::string_view needle) const;
+    void Clear();
+
+private:
+    class Sink;
+    std::shared_ptr<Sink> m_sink;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/core/Prefab.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+const Logger s_log{"Asset"};
+
+void LineAndColumn(std::string_view text, size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+}  // namespace
+
+bool ObjectReader::ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out) {
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end());
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        int line = 0, column = 0;
+        LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
+        std::string what = e.what();
+        if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
+        s_log.Error("{}: line {}, column {}: {}", fileName, line, column, what);
+        return false;
+    }
+}
+
+std::unique_ptr<Prefab> Prefab::Parse(std::string_view text, std::string name) {
+    nlohmann::json root;
+    if (!ObjectReader::ParseJson(text, name, root)) return nullptr;
+    if (!root.is_object()) {
+        s_log.Error("{}: expected one object at the top", name);
+        return nullptr;
+    }
+    return std::unique_ptr<Prefab>(new Prefab(std::move(root), std::move(name)));
+}
+
+GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameObject* parent,
+                                const std::string& where) {
+    if (!node.is_object()) {
+        s_log.Error("{}: {}: expected an object", m_fileName, where);
+        return nullptr;
+    }
+    const Fields fields(node, m_fileName + ": " + where);
+    std::string name = "GameObject";
+    fields.Get("name", name);
+
+    GameObject* object = nullptr;
+    if (parent) {
+        auto owned = std::make_unique<GameObject>(m_engine, scene, std::move(name));
+        object = owned.get();
+        object->m_constructing = true;
+        parent->AdoptChild(std::move(owned));
+    } else {
+        auto owned = std::make_unique<GameObject>(m_engine, scene, std::move(name));
+        object = owned.get();
+        object->m_constructing = true;
+        scene.AdoptRoot(std::move(owned));
+    }
+
+    std::string text;
+    if (fields.Get("tag", text)) object->SetTag(text);
+    if (fields.Get("layer", text)) {
+        const int layer = m_engine.Layers().NameToLayer(text);
+        if (layer < 0) {
+            fields.Error("layer", "unknown layer '" + text + "'");
+        } else {
+            object->SetLayer(layer);
+        }
+    }
+    bool active = true;
+    fields.Get("active", active);
+    object->m_activeSelf = active;
+
+    Transform& t = object->GetTransform();
+    Vec3 v{0.0f};
+    if (fields.Get("position", v)) t.SetLocalPosition(v);
+    Quat q = math::Identity();
+    if (fields.GetRotation("rotation", q)) t.SetLocalRotation(q);
+    v = Vec3(1.0f);
+    if (fields.Get("scale", v)) t.SetLocalScale(v);
+
+    if (auto it = node.find("components"); it != node.end()) {
+        if (!it->is_array()) {
+            fields.Error("components", "expected an array");
+        } else {
+            for (size_t i = 0; i < it->size(); ++i) {
+                const auto& c = (*it)[i];
+                const std::string at = where + "/components/" + std::to_string(i);
+                const Fields cf(c, m_fileName + ": " + at);
+                std::string type;
+                if (!c.is_object() || !cf.Get("type", type)) {
+                    s_log.Error("{}: {}: a component needs a \"type\"", m_fileName, at);
+                    continue;
+                }
+                Component* component = m_engine.Factory().Create(type, *object);
+                if (!component) {
+                    s_log.Error("{}: {}: unknown component type '{}'", m_fileName, at, type);
+                    continue;
+                }
+                bool enabled = true;
+                cf.Get("enabled", enabled);
+                component->m_enabled = enabled;
+                component->Read(cf);
+            }
+        }
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+        if (!it->is_array()) {
+            fields.Error("children", "expected an array");
+        } else {
+            for (size_t i = 0; i < it->size(); ++i)
+                Build((*it)[i], scene, object, where + "/children/" + std::to_string(i));
+        }
+    }
+    return object;
+}
+
+}  // namespace engine

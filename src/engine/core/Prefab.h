@@ -1,0 +1,55 @@
+// An object tree kept as read from a file (an entity asset, a form layout), ready to be
+// instantiated any number of times. Also the reader of scene files, which are lists of such
+// trees.
+//
+// An object in a file:
+//   { "name": "Food", "tag": "Untagged", "layer": "Food", "active": true,
+//     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//     "components": [ { "type": "SphereCollider", "radius": 0.5, "isTrigger": true } ],
+//     "children": [ ... ] }
+// A scene file: { "roots": [ object, ... ] }. A prefab file: one object.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+
+class Prefab {
+public:
+    // Null (after logging the file, line and problem) when the text is not a valid object.
+    static std::unique_ptr<Prefab> Parse(std::string_view text, std::string name);
+
+    const std::string& Name() const { return m_name; }
+    const nlohmann::json& Root() const { return m_root; }
+
+private:
+    Prefab(nlohmann::json root, std::string name) : m_root(std::move(root)), m_name(std::move(name)) {}
+    nlohmann::json m_root;
+    std::string m_name;
+};
+
+// Builds objects from their file form. Objects come out "under construction": no lifecycle hook
+// has run; Engine::FinishConstruction runs them once the whole tree is in place.
+class ObjectReader {
+public:
+    ObjectReader(Engine& engine, std::string fileName) : m_engine(engine), m_fileName(std::move(fileName)) {}
+
+    // Parses JSON text, logging "<file>: line L, column C: <problem>" on failure.
+    static bool ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out);
+
+    GameObject* Build(const nlohmann::json& node, Scene& scene, GameObject* parent, const std::string& where);
+
+private:
+    Engine& m_engine;
+    std::string m_fileName;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Timed routines: C++20 coroutines that wait on the engine's clocks.
+//
+//   engine::Routine Blink(Lamp& lamp) {
+//       co_await engine::WaitForSeconds{0.5f};   // scaled game time
+//       lamp.Toggle();
+//       co_await engine::WaitForFixedUpdate{};   // after the next physics step
+//       co_await engine::WaitForEndOfFrame{};    // after the frame is drawn
+//       co_await engine::NextFrame{};            // after the next frame's updates
+//   }
+//   component.StartRoutine(Blink(lamp));
+//
+// A routine runs at once up to its first wait. It is owned by the component that started it
+// and ends, without running further, when that component is disabled, deactivated or destroyed.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace engine {
+
+enum class WaitKind : unsigned char { kNone, kSeconds, kFixedUpdate, kNextFrame, kEndOfFrame };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::kNone;
+        float seconds = 0.0f;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using HandleType = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(HandleType h) : m_handle(h) {}
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (m_handle) m_handle.destroy();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (m_handle) m_handle.destroy();
+    }
+
+    // Hands the coroutine frame to the scheduler.
+    HandleType Release() { return std::exchange(m_handle, {}); }
+
+private:
+    HandleType m_handle;
+};
+
+namespace detail {
+struct WaitAwaiter {
+    WaitKind kind;
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::HandleType h) const noexcept {
+        h.promise().wait = kind;
+        h.promise().seconds = seconds;
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+struct WaitForSeconds {
+    float seconds;
+    detail::WaitAwaiter operator co_await() const noexcept { return {WaitKind::kSeconds, seconds}; }
+};
+struct WaitForFixedUpdate {
+    detail::WaitAwaiter operator co_await() const noexcept { return {WaitKind::kFixedUpdate, 0.0f}; }
+};
+struct NextFrame {
+    detail::WaitAwaiter operator co_await() const noexcept { return {WaitKind::kNextFrame, 0.0f}; }
+};
+struct WaitForEndOfFrame {
+    detail::WaitAwaiter operator co_await() const noexcept { return {WaitKind::kEndOfFrame, 0.0f}; }
+};
+
+}  // namespace engine

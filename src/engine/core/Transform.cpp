@@ -1,0 +1,144 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+    GameObject* p = m_owner->Parent();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+int Transform::ChildCount() const { return m_owner->ChildCount(); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return &m_owner->GetChild(index)->GetTransform();
+}
+
+int Transform::SiblingIndex() const {
+    const auto& list = m_owner->Parent() ? m_owner->Parent()->Children() : m_owner->GetScene().Roots();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == m_owner) return static_cast<int>(i);
+    return -1;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->Parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty() && at) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        GameObject* child = at->m_owner->FindChild(name);
+        at = child ? &child->GetTransform() : nullptr;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    GameObject& self = *m_owner;
+    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    if (Parent() == parent) return;
+    const Vec3 worldPos = Position();
+    const Quat worldRot = Rotation();
+    const Vec3 worldScale = LossyScale();
+
+    std::unique_ptr<GameObject> owned =
+        self.Parent() ? self.Parent()->ReleaseChild(&self) : self.GetScene().ReleaseRoot(&self);
+    if (parent) {
+        parent->m_owner->AdoptChild(std::move(owned));
+    } else {
+        self.GetScene().AdoptRoot(std::move(owned));
+    }
+    if (keepWorld) {
+        if (parent) {
+            const Quat parentRot = parent->Rotation();
+            const Vec3 parentScale = parent->LossyScale();
+            m_localRotation = glm::normalize(glm::inverse(parentRot) * worldRot);
+            m_localPosition = parent->InverseTransformPoint(worldPos);
+            m_localScale = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                                parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                                parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        } else {
+            m_localPosition = worldPos;
+            m_localRotation = worldRot;
+            m_localScale = worldScale;
+        }
+    }
+    Invalidate();
+    self.UpdateActiveInHierarchy(parent ? parent->m_owner->ActiveInHierarchy() : true);
+}
+
+void Transform::Invalidate() {
+    // Versions move down the whole subtree: physics and rendering compare them to resync.
+    ++m_version;
+    m_dirty = true;
+    for (const auto& child : m_owner->Children()) child->GetTransform().Invalidate();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    m_localRotation = glm::normalize(q);
+    Invalidate();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    m_localScale = s;
+    Invalidate();
+}
+
+const Mat4& Transform::LocalToWorld() const {
+    if (m_dirty) {
+        const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
+        const Transform* parent = Parent();
+        m_localToWorld = parent ? parent->LocalToWorld() * local : local;
+        m_dirty = false;
+    }
+    return m_localToWorld;
+}
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+}
+
+Vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    const Transform* parent = Parent();
+    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quat& q) {
+    const Transform* parent = Parent();
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {
+    const Vec3 dir = worldTarget - Position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    SetRotation(math::LookRotation(dir, up));
+}
+
+}  // namespace engine

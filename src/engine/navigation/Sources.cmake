@@ -1,0 +1,3 @@
+# Sources of engine/navigation.
+target_sources(kiv_engine PRIVATE
+)

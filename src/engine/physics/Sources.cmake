@@ -1,0 +1,3 @@
+# Sources of engine/physics.
+target_sources(kiv_engine PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of engine/platform.
+target_sources(kiv_engine PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of engine/render.
+target_sources(kiv_engine PRIVATE
+)

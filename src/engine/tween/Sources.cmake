@@ -1,0 +1,3 @@
+# Sources of engine/tween.
+target_sources(kiv_engine PRIVATE
+)

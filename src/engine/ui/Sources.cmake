@@ -1,0 +1,3 @@
+# Sources of engine/ui.
+target_sources(kiv_engine PRIVATE
+)

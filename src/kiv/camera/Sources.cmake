@@ -1,0 +1,3 @@
+# Sources of kiv/camera.
+target_sources(kiv_game PRIVATE
+)

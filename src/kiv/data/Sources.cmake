@@ -1,0 +1,3 @@
+# Sources of kiv/data.
+target_sources(kiv_game PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of kiv/debug.
+target_sources(kiv_game PRIVATE
+)

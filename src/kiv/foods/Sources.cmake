@@ -1,0 +1,3 @@
+# Sources of kiv/foods.
+target_sources(kiv_game PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of kiv/racers.
+target_sources(kiv_game PRIVATE
+)

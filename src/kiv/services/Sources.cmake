@@ -1,0 +1,3 @@
+# Sources of kiv/services.
+target_sources(kiv_game PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of kiv/stage.
+target_sources(kiv_game PRIVATE
+)

@@ -1,0 +1,3 @@
+# Sources of kiv/ui.
+target_sources(kiv_game PRIVATE
+)

@@ -1,0 +1,3 @@
+# Tests of app.
+target_sources(kiv_game_tests PRIVATE
+)

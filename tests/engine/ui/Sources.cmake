@@ -1,0 +1,3 @@
+# Tests of engine/ui.
+target_sources(kiv_engine_tests PRIVATE
+)

@@ -1,0 +1,4 @@
+# Tests of game.
+target_sources(kiv_game_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KivFSMTest.cpp
+)
