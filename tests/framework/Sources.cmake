@@ -1,4 +1,11 @@
 # Tests of framework.
 target_sources(kiv_framework_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EventServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ByteReaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataRowTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataTableServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalizationServiceTest.cpp
 )

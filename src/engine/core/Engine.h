@@ -26,6 +26,8 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +63,22 @@ public:
     // Systems are not owned; they must outlive their registration (RemoveSystem before dying).
     void AddSystem(EngineSystem& system, int order = 0);
     void RemoveSystem(EngineSystem& system);
+
+    // Subsystems that components reach through their engine (the physics world, the navigation
+    // mesh, the renderer). Not owned: whoever registers one unregisters it (nullptr) before it dies.
+    template <typename T>
+    void SetService(T* service) {
+        if (service) {
+            m_services[std::type_index(typeid(T))] = service;
+        } else {
+            m_services.erase(std::type_index(typeid(T)));
+        }
+    }
+    template <typename T>
+    T* GetService() const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
 
     Time& GetTime() { return m_time; }
     const Time& GetTime() const { return m_time; }
@@ -133,6 +151,7 @@ private:
         int order;
     };
     std::vector<SystemEntry> m_systems;
+    std::unordered_map<std::type_index, void*> m_services;
 
     std::vector<Component*> m_ticks[3];  // update, late update, fixed update; null = removed
     bool m_ticksDirty = false;

@@ -1,3 +1,5 @@
 # Sources of engine/tween.
 target_sources(kiv_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Ease.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TweenSystem.cpp
 )

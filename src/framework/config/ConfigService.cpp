@@ -63,7 +63,7 @@ bool ConfigService::ParseConfig(std::string_view text, std::string_view sourceNa
         if (!parsed)
             return bad("value '" + std::string(value) + "' of key '" + std::string(key) + "' is not a valid " +
                        std::string(type));
-        if (m_entries.contains(key)) return bad("key '" + std::string(key) + "' is given twice; the first one stays");
+        if (m_entries.contains(key)) return bad("key '" + std::string(key) + "' is given twice (the first one stays)");
         m_entries.emplace(std::string(key), std::move(entry));
     });
     return allGood;

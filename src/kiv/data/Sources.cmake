@@ -1,3 +1,6 @@
 # Sources of kiv/data.
 target_sources(kiv_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DataRowTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DRCurveRow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DRLevel.cpp
 )

@@ -1,0 +1,344 @@
+#include "framework/entity/EntityService.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "framework/entity/EntityEvents.h"
+#include "framework/entity/EntityLogic.h"
+#include "framework/event/EventService.h"
+#include "framework/resource/ResourceService.h"
+
+#include <algorithm>
+
+namespace framework {
+
+namespace {
+const engine::Logger s_log{"Entity"};
+}
+
+EntityService::EntityService(engine::Engine& engine, ResourceService& resources, EventService& events)
+    : m_engine(engine), m_resources(resources), m_events(events) {}
+
+EntityService::~EntityService() = default;
+
+bool EntityService::HasEntityGroup(const std::string& name) const { return m_groups.count(name) != 0; }
+
+void EntityService::AddEntityGroup(const std::string& name) { EnsureGroup(name); }
+
+EntityService::Group& EntityService::EnsureGroup(const std::string& name) {
+    Group& group = m_groups[name];
+    if (!group.root) {
+        // Entity objects live in the persistent scene: level scenes come and go beneath them.
+        engine::GameObject& root = m_engine.CreateObjectIn(m_engine.PersistentScene(), "Entity Group - " + name);
+        group.root = engine::Handle<engine::GameObject>(&root);
+    }
+    return group;
+}
+
+int EntityService::PooledCount(const std::string& groupName) const {
+    auto it = m_groups.find(groupName);
+    return it == m_groups.end() ? 0 : static_cast<int>(it->second.pool.size());
+}
+
+bool EntityService::HasEntity(int entityId) const { return m_entities.count(entityId) != 0; }
+
+bool EntityService::IsLoadingEntity(int entityId) const { return m_loading.count(entityId) != 0; }
+
+EntityLogic* EntityService::GetEntity(int entityId) const {
+    auto it = m_entities.find(entityId);
+    return it == m_entities.end() ? nullptr : it->second.logic.Get();
+}
+
+int EntityService::ParentEntityId(int childId) const {
+    auto it = m_entities.find(childId);
+    return it == m_entities.end() ? 0 : it->second.parentId;
+}
+
+void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator creator, std::string assetPath,
+                               std::string groupName, int priority, std::any userData) {
+    Loading loading{entityId, std::move(assetPath), std::move(groupName), std::move(logicType), std::move(creator),
+                    std::move(userData), static_cast<float>(m_engine.GetTime().unscaledTime), m_nextSequence++};
+    if (HasEntity(entityId) || IsLoadingEntity(entityId)) {
+        FailShow(loading, "Entity id '" + std::to_string(entityId) + "' is already exist.");
+        return;
+    }
+    if (loading.asset.empty() || !loading.creator) {
+        FailShow(loading, "Entity asset name or logic type is invalid.");
+        return;
+    }
+    Group& group = EnsureGroup(loading.group);
+
+    // A pooled instance of the same asset and logic class shows at once.
+    for (auto it = group.pool.begin(); it != group.pool.end(); ++it) {
+        if (it->asset != loading.asset || it->logicType != loading.logicType) continue;
+        EntityLogic* logic = it->logic.Get();
+        group.pool.erase(it);
+        if (!logic) break;  // destroyed behind our back: load a fresh one
+        Record record{entityId, loading.asset, loading.group, loading.logicType, engine::Handle<EntityLogic>(logic)};
+        ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
+        return;
+    }
+
+    const std::string asset = loading.asset;
+    m_loading.emplace(entityId, std::move(loading));
+    if (m_prefabs.count(asset)) {
+        m_readyToShow.push_back(entityId);  // completes in the next update, like any load
+    } else {
+        RequestAsset(asset, priority);
+    }
+}
+
+void EntityService::RequestAsset(const std::string& asset, int priority) {
+    if (m_requested[asset]) return;
+    m_requested[asset] = true;
+    LoadAssetCallbacks callbacks;
+    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) { OnAssetLoaded(path, text); };
+    callbacks.onFailure = [this](const std::string& path, const std::string& error) { OnAssetFailed(path, error); };
+    m_resources.LoadAsset(asset, priority, std::move(callbacks));
+}
+
+void EntityService::OnAssetLoaded(const std::string& asset, const std::string& text) {
+    m_requested[asset] = false;
+    const size_t slash = asset.find_last_of('/');
+    auto prefab = engine::Prefab::Parse(text, slash == std::string::npos ? asset : asset.substr(slash + 1));
+    if (!prefab) {
+        OnAssetFailed(asset, "Entity asset '" + asset + "' could not be read.");
+        return;
+    }
+    const engine::Prefab& cached = *(m_prefabs[asset] = std::move(prefab));
+    std::vector<std::pair<uint64_t, int>> waiting;
+    for (const auto& [id, loading] : m_loading)
+        if (loading.asset == asset) waiting.emplace_back(loading.sequence, id);
+    std::sort(waiting.begin(), waiting.end());
+    for (const auto& [sequence, id] : waiting) {
+        auto it = m_loading.find(id);
+        if (it == m_loading.end()) continue;
+        Loading loading = std::move(it->second);
+        m_loading.erase(it);
+        CompleteShow(loading, cached);
+    }
+}
+
+void EntityService::OnAssetFailed(const std::string& asset, const std::string& error) {
+    m_requested[asset] = false;
+    std::vector<Loading> failed;
+    for (auto it = m_loading.begin(); it != m_loading.end();) {
+        if (it->second.asset == asset) {
+            failed.push_back(std::move(it->second));
+            it = m_loading.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Loading& loading : failed) FailShow(loading, error);
+}
+
+void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab) {
+    Group& group = EnsureGroup(loading.group);
+    engine::GameObject* object = m_engine.Instantiate(prefab, group.root.Get());
+    if (!object) {
+        FailShow(loading, "Entity asset '" + loading.asset + "' could not be instantiated.");
+        return;
+    }
+    EntityLogic* logic = loading.creator(*object);
+    if (!logic) {
+        m_engine.Destroy(*object);
+        FailShow(loading, "Can not create entity logic '" + loading.logicType + "'.");
+        return;
+    }
+    Record record{loading.id, loading.asset, loading.group, loading.logicType, engine::Handle<EntityLogic>(logic)};
+    const float duration = static_cast<float>(m_engine.GetTime().unscaledTime) - loading.queuedAt;
+    ShowInstance(std::move(record), *logic, true, loading.userData, duration);
+}
+
+void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, const std::any& userData,
+                                 float duration) {
+    logic.m_entityId = record.id;
+    logic.m_assetName = record.asset;
+    logic.m_groupName = record.group;
+    engine::GameObject& object = logic.GetGameObject();
+    object.SetActive(true);
+    if (isNew) logic.OnInit(userData);
+    record.updateSlot = m_updateOrder.size();
+    m_updateOrder.emplace_back(&logic);
+    const int id = record.id;
+    const std::string logicType = record.logicType;
+    m_entities[id] = std::move(record);
+    logic.m_available = true;
+    logic.m_visible = true;
+    logic.OnShow(userData);
+
+    auto e = std::make_unique<ShowEntitySuccessEventArgs>();
+    e->Entity = engine::Handle<EntityLogic>(&logic);
+    e->EntityLogicType = logicType;
+    e->Duration = duration;
+    e->UserData = userData;
+    m_events.Fire(this, std::move(e));
+}
+
+void EntityService::FailShow(const Loading& loading, const std::string& message) {
+    s_log.Warn("Show entity failure, entity id '{}', asset name '{}', error message '{}'.", loading.id, loading.asset,
+               message);
+    auto e = std::make_unique<ShowEntityFailureEventArgs>();
+    e->EntityId = loading.id;
+    e->EntityLogicType = loading.logicType;
+    e->EntityAssetName = loading.asset;
+    e->EntityGroupName = loading.group;
+    e->ErrorMessage = message;
+    e->UserData = loading.userData;
+    m_events.Fire(this, std::move(e));
+}
+
+void EntityService::HideEntity(int entityId, std::any userData) {
+    if (m_loading.erase(entityId)) {
+        m_readyToShow.erase(std::remove(m_readyToShow.begin(), m_readyToShow.end(), entityId), m_readyToShow.end());
+        return;
+    }
+    if (!HasEntity(entityId)) {
+        s_log.Warn("Can not find entity '{}'.", entityId);
+        return;
+    }
+    InternalHide(entityId, m_isShutdown, userData);
+}
+
+void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& userData) {
+    auto it = m_entities.find(entityId);
+    if (it == m_entities.end()) return;
+    // Children go first, then the entity leaves its parent.
+    const std::vector<int> children = it->second.children;
+    for (int child : children) InternalHide(child, isShutdown, userData);
+    if (it = m_entities.find(entityId); it == m_entities.end()) return;
+    if (it->second.parentId != 0) DetachEntity(entityId, userData);
+    if (it = m_entities.find(entityId); it == m_entities.end()) return;
+
+    Record record = std::move(it->second);
+    m_entities.erase(it);
+    if (record.updateSlot < m_updateOrder.size()) {
+        m_updateOrder[record.updateSlot].Reset();
+        m_updateDirty = true;
+    }
+    EntityLogic* logic = record.logic.Get();
+    if (logic) {
+        logic->OnHide(isShutdown, userData);
+        logic->m_available = false;
+        logic->m_visible = false;
+        logic->InternalSetVisible(false);
+        logic->OnRecycle();
+    }
+    auto e = std::make_unique<HideEntityCompleteEventArgs>();
+    e->EntityId = record.id;
+    e->EntityAssetName = record.asset;
+    e->EntityGroupName = record.group;
+    e->UserData = userData;
+    m_events.Fire(this, std::move(e));
+
+    if (logic && !isShutdown) {
+        Group& group = EnsureGroup(record.group);
+        if (logic->GetTransform().Parent() != &group.root->GetTransform())
+            logic->GetTransform().SetParent(&group.root->GetTransform(), false);
+        group.pool.push_back(Pooled{record.asset, record.logicType, record.logic});
+    }
+}
+
+void EntityService::HideAllLoadedEntities(std::any userData) {
+    std::vector<int> ids;
+    for (const auto& entry : m_updateOrder)
+        if (EntityLogic* logic = entry.Get(); logic && HasEntity(logic->EntityId())) ids.push_back(logic->EntityId());
+    for (int id : ids)
+        if (HasEntity(id)) InternalHide(id, m_isShutdown, userData);
+}
+
+void EntityService::HideAllLoadingEntities() {
+    m_loading.clear();
+    m_readyToShow.clear();
+}
+
+void EntityService::AttachEntity(int childId, int parentId, engine::Transform* parentTransform, std::any userData) {
+    auto child = m_entities.find(childId);
+    auto parent = m_entities.find(parentId);
+    if (childId == parentId || child == m_entities.end() || parent == m_entities.end()) {
+        s_log.Error("Can not attach entity '{}' to entity '{}'.", childId, parentId);
+        return;
+    }
+    EntityLogic* childLogic = child->second.logic.Get();
+    EntityLogic* parentLogic = parent->second.logic.Get();
+    if (!childLogic || !parentLogic) return;
+    if (child->second.parentId != 0) DetachEntity(childId, userData);
+    engine::Transform& at = parentTransform ? *parentTransform : parentLogic->GetTransform();
+    child->second.parentId = parentId;
+    parent->second.children.push_back(childId);
+    childLogic->GetTransform().SetParent(&at, true);
+    parentLogic->OnAttached(*childLogic, at, userData);
+    childLogic->OnAttachTo(*parentLogic, at, userData);
+}
+
+void EntityService::DetachEntity(int childId, std::any userData) {
+    auto child = m_entities.find(childId);
+    if (child == m_entities.end() || child->second.parentId == 0) return;
+    auto parent = m_entities.find(child->second.parentId);
+    child->second.parentId = 0;
+    EntityLogic* childLogic = child->second.logic.Get();
+    if (parent != m_entities.end()) {
+        auto& list = parent->second.children;
+        list.erase(std::remove(list.begin(), list.end(), childId), list.end());
+        if (EntityLogic* parentLogic = parent->second.logic.Get(); parentLogic && childLogic) {
+            parentLogic->OnDetached(*childLogic, userData);
+            childLogic->OnDetachFrom(*parentLogic, userData);
+        }
+    }
+    if (childLogic) {
+        Group& group = EnsureGroup(child->second.group);
+        childLogic->GetTransform().SetParent(&group.root->GetTransform(), true);
+    }
+}
+
+void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
+    if (!m_readyToShow.empty()) {
+        std::vector<int> ready;
+        ready.swap(m_readyToShow);
+        for (int id : ready) {
+            auto it = m_loading.find(id);
+            if (it == m_loading.end()) continue;
+            Loading loading = std::move(it->second);
+            m_loading.erase(it);
+            auto prefab = m_prefabs.find(loading.asset);
+            if (prefab == m_prefabs.end()) {
+                FailShow(loading, "Entity asset '" + loading.asset + "' is not loaded.");
+            } else {
+                CompleteShow(loading, *prefab->second);
+            }
+        }
+    }
+    // Entities shown during the pass wait for the next frame.
+    const size_t count = m_updateOrder.size();
+    for (size_t i = 0; i < count; ++i)
+        if (EntityLogic* logic = m_updateOrder[i].Get(); logic && logic->Available())
+            logic->OnUpdate(elapseSeconds, realElapseSeconds);
+    if (m_updateDirty) {
+        size_t out = 0;
+        for (size_t i = 0; i < m_updateOrder.size(); ++i) {
+            EntityLogic* logic = m_updateOrder[i].Get();
+            if (!logic) continue;
+            auto rec = m_entities.find(logic->EntityId());
+            if (rec == m_entities.end() || !rec->second.logic.Is(logic)) continue;
+            rec->second.updateSlot = out;
+            m_updateOrder[out++] = m_updateOrder[i];
+        }
+        m_updateOrder.resize(out);
+        m_updateDirty = false;
+    }
+}
+
+void EntityService::Shutdown() {
+    m_isShutdown = true;
+    HideAllLoadingEntities();
+    HideAllLoadedEntities();
+    m_updateOrder.clear();
+    m_groups.clear();
+    m_prefabs.clear();
+    m_isShutdown = false;
+}
+
+}  // namespace framework
