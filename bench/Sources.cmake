@@ -1,4 +1,6 @@
 # Benchmark sources, one file per area.
 target_sources(kivrace-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EngineBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataTableBench.cpp
 )

@@ -81,8 +81,8 @@ TEST(ByteReader, FloatsStringsAndBoolsRoundTripInTheirByteLayout) {
     float a = 0, b = 0;
     std::string s1 = "x", s2 = "x";
     bool t = false, f = true;
-    EXPECT_TRUE(reader.ReadFloat(a) && reader.ReadFloat(b) && reader.ReadString(s1) && reader.ReadString(s2) &&
-                reader.ReadBool(t) && reader.ReadBool(f));
+    EXPECT_TRUE(reader.ReadFloat(a) && reader.ReadFloat(b) && reader.ReadString(s1) &&
+                reader.ReadString(s2) && reader.ReadBool(t) && reader.ReadBool(f));
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, -2.5f);

@@ -48,11 +48,12 @@ TEST(ConfigService, AnUnknownKeyIsRefusedWithAnErrorAndTheDefault) {
 
 TEST(ConfigService, ValuesAreTypedAndAnIntAlsoReadsAsAFloat) {
     ConfigService config;
-    ASSERT_TRUE(config.ParseConfig("# comment\n"
-                                   "A\tint\t-4\tnote\n"
-                                   "B\tfloat\t2.5\n"
-                                   "C\tbool\tTRUE\n"
-                                   "D\tstring\thello world\n"));
+    ASSERT_TRUE(
+        config.ParseConfig("# comment\n"
+                           "A\tint\t-4\tnote\n"
+                           "B\tfloat\t2.5\n"
+                           "C\tbool\tTRUE\n"
+                           "D\tstring\thello world\n"));
     EXPECT_EQ(config.GetInt("A"), -4);
     EXPECT_EQ(config.GetFloat("A"), -4.0f);
     EXPECT_EQ(config.GetFloat("B"), 2.5f);
@@ -68,13 +69,14 @@ TEST(ConfigService, ValuesAreTypedAndAnIntAlsoReadsAsAFloat) {
 TEST(ConfigService, BadLinesAreReportedWithFileAndLineAndTheRestIsKept) {
     ConfigService config;
     engine::LogCapture capture;
-    EXPECT_FALSE(config.ParseConfig("A\tint\t1\n"
-                                    "B\tint\tone\n"
-                                    "C\tdouble\t1.0\n"
-                                    "D\tfloat\n"
-                                    "A\tint\t2\n"
-                                    "E\tfloat\t0.5\n",
-                                    "Configs/DefaultConfig.txt"));
+    EXPECT_FALSE(
+        config.ParseConfig("A\tint\t1\n"
+                           "B\tint\tone\n"
+                           "C\tdouble\t1.0\n"
+                           "D\tfloat\n"
+                           "A\tint\t2\n"
+                           "E\tfloat\t0.5\n",
+                           "Configs/DefaultConfig.txt"));
     EXPECT_TRUE(capture.Contains("Configs/DefaultConfig.txt:2: value 'one' of key 'B' is not a valid int"));
     EXPECT_TRUE(capture.Contains("Configs/DefaultConfig.txt:3: unknown type 'double'"));
     EXPECT_TRUE(capture.Contains("Configs/DefaultConfig.txt:4:"));

@@ -28,10 +28,17 @@ TEST(DataRowText, IntsAreStrictDecimal32BitNumbers) {
         bool ok;
         int32_t value;
     };
-    const Case cases[] = {{"0", true, 0},          {"-17", true, -17},        {"2147483647", true, INT32_MAX},
-                          {"-2147483648", true, INT32_MIN},                  {"2147483648", false, 0},
-                          {"+1", false, 0},        {" 1", false, 0},          {"1 ", false, 0},
-                          {"1.0", false, 0},       {"0x10", false, 0},        {"", false, 0},
+    const Case cases[] = {{"0", true, 0},
+                          {"-17", true, -17},
+                          {"2147483647", true, INT32_MAX},
+                          {"-2147483648", true, INT32_MIN},
+                          {"2147483648", false, 0},
+                          {"+1", false, 0},
+                          {" 1", false, 0},
+                          {"1 ", false, 0},
+                          {"1.0", false, 0},
+                          {"0x10", false, 0},
+                          {"", false, 0},
                           {"abc", false, 0}};
     for (const Case& c : cases) {
         int32_t value = 99;
@@ -46,8 +53,8 @@ TEST(DataRowText, FloatsUseAPointAndNoExponent) {
         bool ok;
         float value;
     };
-    const Case cases[] = {{"1.5", true, 1.5f}, {"-0.25", true, -0.25f}, {"3", true, 3.0f},  {".5", true, 0.5f},
-                          {"1,5", false, 0},   {"1e3", false, 0},       {"inf", false, 0},  {"nan", false, 0},
+    const Case cases[] = {{"1.5", true, 1.5f}, {"-0.25", true, -0.25f}, {"3", true, 3.0f}, {".5", true, 0.5f},
+                          {"1,5", false, 0},   {"1e3", false, 0},       {"inf", false, 0}, {"nan", false, 0},
                           {" 1.5", false, 0},  {"", false, 0},          {"1.5f", false, 0}};
     for (const Case& c : cases) {
         float value = 99.0f;

@@ -1,10 +1,10 @@
 #include "framework/datatable/DataTableService.h"
 
+#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "framework/datatable/ByteReader.h"
 #include "framework/datatable/DataRow.h"
 #include "framework/resource/ResourceService.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ TEST_F(DataTableServiceTest, TableNamesBindToTheRowClassNamedBeforeTheFirstUnder
     EXPECT_EQ(ownName, "Hard_2");
 
     ASSERT_NE(service.CreateDataTable("TestItem", kItems, DataTableFormat::Text), nullptr);
-    ASSERT_NE(service.CreateDataTable("TestItem_Hard", "\t9\t\tAxe\t1\t2.0\tTrue\n", DataTableFormat::Text), nullptr);
+    ASSERT_NE(service.CreateDataTable("TestItem_Hard", "\t9\t\tAxe\t1\t2.0\tTrue\n", DataTableFormat::Text),
+              nullptr);
     EXPECT_TRUE(service.HasDataTable<DRTestItem>());
     EXPECT_TRUE(service.HasDataTable<DRTestItem>("Hard"));
     EXPECT_FALSE(service.HasDataTable<DRTestOther>());
@@ -93,8 +94,8 @@ TEST_F(DataTableServiceTest, InvalidNamesAndUnknownRowClassesAreRefusedWithTheir
     EXPECT_EQ(service.CreateDataTable("_Hard", kItems, DataTableFormat::Text), nullptr);
     EXPECT_EQ(capture.Count("Data table name is invalid."), 2);
     EXPECT_EQ(service.CreateDataTable("Missing_Hard", kItems, DataTableFormat::Text), nullptr);
-    EXPECT_TRUE(capture.Contains("[DataTable] Can not get data row type with class name 'KivSpace.DRMissing'.",
-                                 spdlog::level::warn));
+    EXPECT_TRUE(capture.Contains(
+        "[DataTable] Can not get data row type with class name 'KivSpace.DRMissing'.", spdlog::level::warn));
     EXPECT_EQ(service.Count(), 0);
 }
 
@@ -105,8 +106,10 @@ TEST_F(DataTableServiceTest, ABadRowIsReportedWithItsFileAndLineAndTheNextRowIsS
     ASSERT_NE(table, nullptr);
 
     EXPECT_TRUE(capture.Contains(
-        "[DataTable] Can not parse data row string '\t2\tbad weight\tShield\t1\theavy\tFalse'.", spdlog::level::err));
-    EXPECT_TRUE(capture.Contains("DataTables/TestItem.txt:5: column 5 (Weight) 'heavy' is not a valid float"));
+        "[DataTable] Can not parse data row string '\t2\tbad weight\tShield\t1\theavy\tFalse'.",
+        spdlog::level::err));
+    EXPECT_TRUE(
+        capture.Contains("DataTables/TestItem.txt:5: column 5 (Weight) 'heavy' is not a valid float"));
     ASSERT_EQ(table->Count(), 2);
     EXPECT_FALSE(table->HasDataRow(2));
 
@@ -189,7 +192,8 @@ TEST_F(DataTableServiceTest, BrokenFramingKeepsTheRowsBeforeIt) {
     file.WriteRaw("abc");
 
     engine::LogCapture capture;
-    const auto* table = service.CreateDataTable("TestItem", file.Bytes(), DataTableFormat::Bytes, "TestItem.bytes");
+    const auto* table =
+        service.CreateDataTable("TestItem", file.Bytes(), DataTableFormat::Bytes, "TestItem.bytes");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->Count(), 1);
     EXPECT_TRUE(capture.Contains("runs past the end of the file"));
@@ -197,8 +201,9 @@ TEST_F(DataTableServiceTest, BrokenFramingKeepsTheRowsBeforeIt) {
 
 TEST_F(DataTableServiceTest, ADuplicateIdKeepsTheFirstRowAndATableIsCreatedOnce) {
     engine::LogCapture capture;
-    const auto* table = service.CreateDataTable(
-        "TestItem", "\t1\t\tSword\t3\t1.5\tTrue\n\t1\t\tCopy\t3\t1.5\tTrue\n", DataTableFormat::Text, "items.txt");
+    const auto* table =
+        service.CreateDataTable("TestItem", "\t1\t\tSword\t3\t1.5\tTrue\n\t1\t\tCopy\t3\t1.5\tTrue\n",
+                                DataTableFormat::Text, "items.txt");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->Count(), 1);
     EXPECT_TRUE(capture.Contains("items.txt:2: row id 1 is already in data table 'TestItem'"));
@@ -251,9 +256,8 @@ TEST(DataTableService, ALoadFinishingAfterTheServiceIsGoneOnlyReportsFailure) {
         DataTableService service(&resources);
         service.RegisterRowType<DRTestItem>("KivSpace.DRTestItem");
         service.LoadDataTable("TestItem", "Assets/GameMain/DataTables/TestItem.txt", 0,
-                              {nullptr, [&](const std::string&, const std::string&, const std::string& error) {
-                                   failure = error;
-                               }});
+                              {nullptr, [&](const std::string&, const std::string&,
+                                            const std::string& error) { failure = error; }});
     }
     resources.Update();
     EXPECT_EQ(failure, "The data table service is gone.");

@@ -11,11 +11,13 @@ using framework::LocalizationService;
 
 TEST(LocalizationService, ArgumentsReplaceTheirNumberedPlaceholders) {
     LocalizationService texts;
-    ASSERT_TRUE(texts.ParseDictionary(R"({"English": {"Home.Level": "Level {0}", "Pair": "{1} after {0}, {0} again",
+    ASSERT_TRUE(
+        texts.ParseDictionary(R"({"English": {"Home.Level": "Level {0}", "Pair": "{1} after {0}, {0} again",
                                                       "Odd": "{2} {x} {} {0"}})"));
     EXPECT_EQ(texts.GetString("Home.Level", 12), "Level 12");
     EXPECT_EQ(texts.GetString("Pair", "a", 2.5f), "2.5 after a, a again");
-    EXPECT_EQ(texts.GetString("Odd", 1), "{2} {x} {} {0") << "placeholders without an argument stay as written";
+    EXPECT_EQ(texts.GetString("Odd", 1), "{2} {x} {} {0")
+        << "placeholders without an argument stay as written";
     EXPECT_EQ(texts.GetString("Home.Level"), "Level {0}");
 }
 

@@ -1,7 +1,7 @@
 #include "framework/resource/ResourceService.h"
 
-#include "engine/core/Log.h"
 #include "TempDir.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,9 @@ TEST(ResourceService, ARefusedPathNeverReachesTheFileSystem) {
 
     engine::LogCapture capture;
     std::string failure;
-    resources.LoadAsset("Assets/GameMain/../secret.txt", 0,
-                        {nullptr, [&](const std::string&, const std::string& message) { failure = message; }});
+    resources.LoadAsset(
+        "Assets/GameMain/../secret.txt", 0,
+        {nullptr, [&](const std::string&, const std::string& message) { failure = message; }});
     EXPECT_TRUE(capture.Contains("is refused", spdlog::level::err));
     resources.Update();
     EXPECT_NE(failure.find("refused"), std::string::npos);
@@ -90,7 +91,8 @@ struct Recorder {
 
 TEST(ResourceService, LoadsCompleteInALaterUpdateByPriorityThenArrival) {
     kivtest::TempDir dir;
-    for (const char* name : {"a", "b", "c", "d"}) dir.Write(name, std::string("content ") + name);
+    for (const char* name : {"a", "b", "c", "d"})
+        dir.Write(name, std::string("content ") + name);
     ResourceService resources;
     resources.AddRoot(dir.Path());
     Recorder recorder;
@@ -103,21 +105,23 @@ TEST(ResourceService, LoadsCompleteInALaterUpdateByPriorityThenArrival) {
     EXPECT_EQ(resources.PendingCount(), 5);
 
     resources.Update();
-    EXPECT_EQ(recorder.order, (std::vector<std::string>{"Assets/GameMain/b", "failed Assets/GameMain/missing",
-                                                        "Assets/GameMain/c", "Assets/GameMain/a",
-                                                        "Assets/GameMain/d"}));
+    EXPECT_EQ(recorder.order,
+              (std::vector<std::string>{"Assets/GameMain/b", "failed Assets/GameMain/missing",
+                                        "Assets/GameMain/c", "Assets/GameMain/a", "Assets/GameMain/d"}));
     EXPECT_EQ(recorder.bytes.front(), "content b");
     EXPECT_EQ(resources.PendingCount(), 0);
 }
 
 TEST(ResourceService, ALimitSpreadsLoadsOverUpdatesAndCallbackLoadsWaitForTheNext) {
     kivtest::TempDir dir;
-    for (const char* name : {"a", "b", "c", "next"}) dir.Write(name, name);
+    for (const char* name : {"a", "b", "c", "next"})
+        dir.Write(name, name);
     ResourceService resources;
     resources.AddRoot(dir.Path());
     resources.SetMaxLoadsPerUpdate(2);
     Recorder recorder;
-    for (const char* name : {"a", "b", "c"}) resources.LoadAsset(std::string("Assets/GameMain/") + name, 0, recorder.Callbacks());
+    for (const char* name : {"a", "b", "c"})
+        resources.LoadAsset(std::string("Assets/GameMain/") + name, 0, recorder.Callbacks());
 
     resources.Update();
     EXPECT_EQ(recorder.order.size(), 2u);
@@ -127,13 +131,14 @@ TEST(ResourceService, ALimitSpreadsLoadsOverUpdatesAndCallbackLoadsWaitForTheNex
     // Without a limit, a load asked for from inside a completion still waits for the next update.
     resources.SetMaxLoadsPerUpdate(0);
     bool chained = false;
-    resources.LoadAsset("Assets/GameMain/a", 0,
-                        {[&](const std::string&, const std::string&, float) {
-                             resources.LoadAsset("Assets/GameMain/next", 0,
-                                                 {[&](const std::string&, const std::string&, float) { chained = true; },
-                                                  nullptr});
-                         },
-                         nullptr});
+    resources.LoadAsset(
+        "Assets/GameMain/a", 0,
+        {[&](const std::string&, const std::string&, float) {
+             resources.LoadAsset(
+                 "Assets/GameMain/next", 0,
+                 {[&](const std::string&, const std::string&, float) { chained = true; }, nullptr});
+         },
+         nullptr});
     resources.Update();
     EXPECT_FALSE(chained);
     EXPECT_EQ(resources.PendingCount(), 1);

@@ -1,8 +1,8 @@
 #include "framework/setting/SettingService.h"
 
+#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "framework/setting/UserDataDirectory.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,8 +25,8 @@ struct Progress {
     int OwnerKeyCount = 0;
     bool operator==(const Progress&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Progress, LogicLevelId, UILevelId, GoldCount, LevelIndex, UILevelIndex, GameCount,
-                                   OpenLuckyBoxIndex, OwnerKeyCount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Progress, LogicLevelId, UILevelId, GoldCount, LevelIndex, UILevelIndex,
+                                   GameCount, OpenLuckyBoxIndex, OwnerKeyCount)
 
 TEST(SettingService, ValuesAndObjectsSurviveASaveAndAFreshLoad) {
     kivtest::TempDir dir;
@@ -57,7 +57,8 @@ TEST(SettingService, ValuesAndObjectsSurviveASaveAndAFreshLoad) {
     const auto json = nlohmann::json::parse(kivtest::TempDir::Read(file));
     ASSERT_TRUE(json.at("Setting.User").is_object());
     EXPECT_EQ(json.at("Setting.User").size(), 8u);
-    for (const auto& [name, value] : json.at("Setting.User").items()) EXPECT_TRUE(value.is_number_integer()) << name;
+    for (const auto& [name, value] : json.at("Setting.User").items())
+        EXPECT_TRUE(value.is_number_integer()) << name;
     EXPECT_EQ(json.at("Setting.User").at("GoldCount"), 250);
     EXPECT_EQ(json.at("Setting.MusicMuted"), true);
 }
@@ -140,7 +141,8 @@ TEST(SettingService, ACorruptFileIsMovedAsideAndTheSettingsStartFromDefaults) {
         SettingService settings(file);
         EXPECT_FALSE(settings.Load()) << c.content;
         const auto aside = dir.Path() / ("settings.json.corrupt-" + std::to_string(n));
-        EXPECT_TRUE(capture.Contains("Settings file '" + file.string() + "' is unusable", spdlog::level::warn));
+        EXPECT_TRUE(
+            capture.Contains("Settings file '" + file.string() + "' is unusable", spdlog::level::warn));
         EXPECT_TRUE(capture.Contains(c.what)) << c.content;
         EXPECT_TRUE(capture.Contains(aside.string()));
         ASSERT_TRUE(std::filesystem::exists(aside));
@@ -157,7 +159,8 @@ TEST(UserDataDirectory, TheOverrideWinsThenXdgDataHomeThenHome) {
     EXPECT_EQ(ResolveUserDataDirectory("", "/xdg", "/home/u"), std::filesystem::path("/xdg/kivrace"));
     EXPECT_EQ(ResolveUserDataDirectory("", "relative/xdg", "/home/u"),
               std::filesystem::path("/home/u/.local/share/kivrace"));
-    EXPECT_EQ(ResolveUserDataDirectory("", "", "/home/u"), std::filesystem::path("/home/u/.local/share/kivrace"));
+    EXPECT_EQ(ResolveUserDataDirectory("", "", "/home/u"),
+              std::filesystem::path("/home/u/.local/share/kivrace"));
     EXPECT_EQ(ResolveUserDataDirectory("", "", ""), std::filesystem::path("./kivrace"));
 }
 

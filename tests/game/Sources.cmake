@@ -1,4 +1,5 @@
 # Tests of game.
 target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KivFSMTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataRowsTest.cpp
 )

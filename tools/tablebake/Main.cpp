@@ -14,8 +14,8 @@
 #include "framework/datatable/DataTableService.h"
 #include "kiv/data/DataRowTypes.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -57,9 +57,10 @@ void CheckHeader(Bake& bake, std::string_view text, const std::vector<std::strin
             if (!columns[c].empty()) named.emplace_back(columns[c]);
         if (named != fieldNames) {
             std::string expected;
-            for (const auto& name : fieldNames) expected += (expected.empty() ? "" : " ") + name;
-            bake.Error(lineNumber, "the header names the columns differently from the row class; expected: {}",
-                       expected);
+            for (const auto& name : fieldNames)
+                expected += (expected.empty() ? "" : " ") + name;
+            bake.Error(lineNumber,
+                       "the header names the columns differently from the row class; expected: {}", expected);
         }
         return;
     }
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
         auto row = service.CreateDataRow(rowClassName);
         std::string reason;
         if (!row->ParseDataRow(line, &reason)) return bake.Error(lineNumber, "{}", reason);
-        if (!ids.insert(row->Id()).second) return bake.Error(lineNumber, "row id {} is used twice", row->Id());
+        if (!ids.insert(row->Id()).second)
+            return bake.Error(lineNumber, "row id {} is used twice", row->Id());
 
         record.Clear();
         row->WriteBytes(record);

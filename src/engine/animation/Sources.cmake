@@ -1,3 +1,8 @@
 # Sources of engine/animation.
 target_sources(kiv_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationClip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationComponents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnimationPlayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Animator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyAnimation.cpp
 )

@@ -80,6 +80,7 @@ void Transform::Invalidate() {
     // Versions move down the whole subtree: physics and rendering compare them to resync.
     ++m_version;
     m_dirty = true;
+    if (m_listener) m_listener->OnTransformChanged(*this);
     for (const auto& child : m_owner->Children()) child->GetTransform().Invalidate();
 }
 

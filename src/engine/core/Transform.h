@@ -10,6 +10,17 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Told whenever an object's world matrix changes (its own or a parent's move). The physics world
+// listens to the objects that carry colliders, so objects at rest cost it nothing per step.
+class TransformListener {
+public:
+    virtual void OnTransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
 
 class Transform {
 public:
@@ -65,6 +76,9 @@ public:
 
     // Counts every change of the world matrix; renderers and physics compare it to skip work.
     unsigned Version() const { return m_version; }
+    // One listener per object (the physics world's); null to stop listening.
+    void SetListener(TransformListener* listener) { m_listener = listener; }
+    TransformListener* Listener() const { return m_listener; }
 
 private:
     friend class GameObject;
@@ -77,6 +91,7 @@ private:
     mutable Mat4 m_localToWorld{1.0f};
     mutable bool m_dirty = true;
     unsigned m_version = 0;
+    TransformListener* m_listener = nullptr;
 };
 
 }  // namespace engine

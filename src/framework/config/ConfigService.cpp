@@ -35,8 +35,9 @@ bool ConfigService::ParseConfig(std::string_view text, std::string_view sourceNa
             allGood = false;
         };
         SplitDataRow(line, columns);
-        if (columns.size() < 3) return bad("expected 'Key<TAB>Type<TAB>Value', found " +
-                                           std::to_string(columns.size()) + " column(s)");
+        if (columns.size() < 3)
+            return bad("expected 'Key<TAB>Type<TAB>Value', found " + std::to_string(columns.size()) +
+                       " column(s)");
         const std::string_view key = columns[0];
         const std::string_view type = columns[1];
         const std::string_view value = columns[2];
@@ -61,9 +62,10 @@ bool ConfigService::ParseConfig(std::string_view text, std::string_view sourceNa
                        "' (int, float, bool or string)");
         }
         if (!parsed)
-            return bad("value '" + std::string(value) + "' of key '" + std::string(key) + "' is not a valid " +
-                       std::string(type));
-        if (m_entries.contains(key)) return bad("key '" + std::string(key) + "' is given twice (the first one stays)");
+            return bad("value '" + std::string(value) + "' of key '" + std::string(key) +
+                       "' is not a valid " + std::string(type));
+        if (m_entries.contains(key))
+            return bad("key '" + std::string(key) + "' is given twice (the first one stays)");
         m_entries.emplace(std::string(key), std::move(entry));
     });
     return allGood;
@@ -72,8 +74,8 @@ bool ConfigService::ParseConfig(std::string_view text, std::string_view sourceNa
 void ConfigService::LoadConfig(std::string configName, std::string assetPath, int priority,
                                LoadConfigCallbacks callbacks) {
     if (m_resources == nullptr) {
-        s_log.Error("Can not load config '{}' from '{}': the config service has no resource service.", configName,
-                    assetPath);
+        s_log.Error("Can not load config '{}' from '{}': the config service has no resource service.",
+                    configName, assetPath);
         if (callbacks.onFailure) callbacks.onFailure(configName, assetPath, "No resource service.");
         return;
     }
@@ -81,7 +83,7 @@ void ConfigService::LoadConfig(std::string configName, std::string assetPath, in
     auto shared = std::make_shared<LoadConfigCallbacks>(std::move(callbacks));
     LoadAssetCallbacks assetCallbacks;
     assetCallbacks.onSuccess = [self, shared, configName](const std::string& path, const std::string& bytes,
-                                                           float seconds) {
+                                                          float seconds) {
         const auto alive = self.lock();
         if (!alive) {
             if (shared->onFailure) shared->onFailure(configName, path, "The config service is gone.");
@@ -112,7 +114,8 @@ int ConfigService::GetInt(std::string_view key, int defaultValue) const {
     const Entry* entry = Find(key, "int");
     if (entry == nullptr) return defaultValue;
     if (entry->type != Type::Int) {
-        s_log.Error("Config '{}' is a {}, not an int; default used.", key, TypeName(static_cast<int>(entry->type)));
+        s_log.Error("Config '{}' is a {}, not an int; default used.", key,
+                    TypeName(static_cast<int>(entry->type)));
         return defaultValue;
     }
     return entry->intValue;
@@ -122,7 +125,8 @@ float ConfigService::GetFloat(std::string_view key, float defaultValue) const {
     const Entry* entry = Find(key, "float");
     if (entry == nullptr) return defaultValue;
     if (entry->type != Type::Float && entry->type != Type::Int) {
-        s_log.Error("Config '{}' is a {}, not a float; default used.", key, TypeName(static_cast<int>(entry->type)));
+        s_log.Error("Config '{}' is a {}, not a float; default used.", key,
+                    TypeName(static_cast<int>(entry->type)));
         return defaultValue;
     }
     return entry->floatValue;
@@ -132,7 +136,8 @@ bool ConfigService::GetBool(std::string_view key, bool defaultValue) const {
     const Entry* entry = Find(key, "bool");
     if (entry == nullptr) return defaultValue;
     if (entry->type != Type::Bool) {
-        s_log.Error("Config '{}' is a {}, not a bool; default used.", key, TypeName(static_cast<int>(entry->type)));
+        s_log.Error("Config '{}' is a {}, not a bool; default used.", key,
+                    TypeName(static_cast<int>(entry->type)));
         return defaultValue;
     }
     return entry->boolValue;

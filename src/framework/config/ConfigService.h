@@ -32,7 +32,8 @@ public:
     // Adds the entries of one config file. Returns false when any line was bad (the good ones are kept).
     bool ParseConfig(std::string_view text, std::string_view sourceName = {});
     // Loads the config asset through the resource service; answered from a later resource update.
-    void LoadConfig(std::string configName, std::string assetPath, int priority, LoadConfigCallbacks callbacks = {});
+    void LoadConfig(std::string configName, std::string assetPath, int priority,
+                    LoadConfigCallbacks callbacks = {});
 
     bool HasConfig(std::string_view key) const { return m_entries.contains(key); }
     int Count() const { return static_cast<int>(m_entries.size()); }

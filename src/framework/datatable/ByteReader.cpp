@@ -74,7 +74,8 @@ void ByteWriter::Write7BitEncodedInt32(int32_t value) {
 
 void ByteWriter::WriteFloat(float value) {
     const auto bits = std::bit_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<char>(static_cast<uint8_t>(bits >> (8 * i))));
+    for (int i = 0; i < 4; ++i)
+        m_bytes.push_back(static_cast<char>(static_cast<uint8_t>(bits >> (8 * i))));
 }
 
 void ByteWriter::WriteString(std::string_view value) {
@@ -82,6 +83,8 @@ void ByteWriter::WriteString(std::string_view value) {
     m_bytes.append(value);
 }
 
-void ByteWriter::WriteBool(bool value) { m_bytes.push_back(value ? char{1} : char{0}); }
+void ByteWriter::WriteBool(bool value) {
+    m_bytes.push_back(value ? char{1} : char{0});
+}
 
 }  // namespace framework

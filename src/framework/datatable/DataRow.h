@@ -10,8 +10,8 @@
 //     }
 //
 // Field types are int32_t, float, bool and std::string. A row that derives lookups from its fields
-// declares `void BuildLookups()` (private, with DataRow<Derived> as friend): it runs after every
-// successful parse of either form.
+// declares its own `void BuildLookups()` (private, with DataRow<Derived> as friend), which hides the
+// empty one here: it runs after every successful parse of either form.
 //
 // Text form: column 0 is not read, column 1 is Id, column 2 is a free note, fields follow from
 // column 3. Columns past the last field must be empty.
@@ -50,12 +50,13 @@ public:
     std::vector<std::string> FieldValues() const override;
 
 protected:
+    // Rows without lookup arrays build nothing.
+    void BuildLookups() {}
+
     int32_t m_id = 0;
 
 private:
-    static void Finish(Derived& row) {
-        if constexpr (requires { row.BuildLookups(); }) row.BuildLookups();
-    }
+    static void Finish(Derived& row) { row.BuildLookups(); }
     static std::string ToText(int32_t v) { return std::to_string(v); }
     static std::string ToText(float v) { return fmt::format("{}", v); }
     static std::string ToText(bool v) { return v ? "True" : "False"; }
@@ -71,7 +72,8 @@ bool DataRow<Derived>::ParseDataRow(std::string_view dataRowString, std::string*
     Derived next;
     std::string reason;
     if (columns.size() < 2 || !ParseInt32(columns[1], next.m_id)) {
-        reason = columns.size() < 2 ? "no Id column" : fmt::format("column 1 (Id) '{}' is not an int", columns[1]);
+        reason =
+            columns.size() < 2 ? "no Id column" : fmt::format("column 1 (Id) '{}' is not an int", columns[1]);
     } else {
         size_t column = kFirstFieldColumn;
         Derived::Fields(next, [&](FieldName name, auto& value) {
@@ -79,8 +81,8 @@ bool DataRow<Derived>::ParseDataRow(std::string_view dataRowString, std::string*
             if (column >= columns.size()) {
                 reason = fmt::format("column {} ({}) is missing", column, name.ToString());
             } else if (!ParseColumn(columns[column], value)) {
-                reason = fmt::format("column {} ({}) '{}' is not a valid {}", column, name.ToString(), columns[column],
-                                     ColumnTypeName(value));
+                reason = fmt::format("column {} ({}) '{}' is not a valid {}", column, name.ToString(),
+                                     columns[column], ColumnTypeName(value));
             }
             ++column;
         });
@@ -110,8 +112,9 @@ bool DataRow<Derived>::ParseDataRow(const uint8_t* bytes, size_t size, std::stri
     });
     if (reader.Failed() || !reader.AtEnd()) {
         if (error) {
-            *error = reader.Failed() ? fmt::format("field {}: {}", failedField, reader.Error())
-                                     : fmt::format("{} bytes left over after the last field", reader.Remaining());
+            *error = reader.Failed()
+                         ? fmt::format("field {}: {}", failedField, reader.Error())
+                         : fmt::format("{} bytes left over after the last field", reader.Remaining());
         }
         return false;
     }

@@ -7,8 +7,10 @@
 namespace framework {
 
 std::string_view TrimQuotes(std::string_view column) {
-    while (!column.empty() && column.front() == '"') column.remove_prefix(1);
-    while (!column.empty() && column.back() == '"') column.remove_suffix(1);
+    while (!column.empty() && column.front() == '"')
+        column.remove_prefix(1);
+    while (!column.empty() && column.back() == '"')
+        column.remove_suffix(1);
     return column;
 }
 
@@ -49,8 +51,11 @@ bool ParseFloat(std::string_view text, float& value) {
 
 bool ParseBool(std::string_view text, bool& value) {
     auto equalsIgnoringCase = [text](std::string_view word) {
-        return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-                   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        return text.size() == word.size() &&
+               std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+                   auto lower = [](char c) {
+                       return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+                   };
                    return lower(a) == lower(b);
                });
     };

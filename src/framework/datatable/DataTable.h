@@ -67,7 +67,8 @@ public:
     std::vector<const TRow*> GetAllDataRows() const {
         std::vector<const TRow*> rows;
         rows.reserve(static_cast<size_t>(Count()));
-        for (int i = 0; i < Count(); ++i) rows.push_back(GetDataRowAt(i));
+        for (int i = 0; i < Count(); ++i)
+            rows.push_back(GetDataRowAt(i));
         return rows;
     }
 };

@@ -6,7 +6,8 @@
 
 namespace framework {
 
-void ForEachTextRow(std::string_view text, const std::function<void(int lineNumber, std::string_view line)>& row) {
+void ForEachTextRow(std::string_view text,
+                    const std::function<void(int lineNumber, std::string_view line)>& row) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0;
     size_t start = 0;
@@ -22,9 +23,10 @@ void ForEachTextRow(std::string_view text, const std::function<void(int lineNumb
     }
 }
 
-bool ForEachByteRow(std::string_view bytes,
-                    const std::function<void(int rowIndex, size_t offset, const uint8_t* data, size_t size)>& row,
-                    std::string& error) {
+bool ForEachByteRow(
+    std::string_view bytes,
+    const std::function<void(int rowIndex, size_t offset, const uint8_t* data, size_t size)>& row,
+    std::string& error) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     ByteReader reader(data, bytes.size());
     int rowIndex = 0;
@@ -32,12 +34,14 @@ bool ForEachByteRow(std::string_view bytes,
         const size_t lengthAt = reader.Position();
         int32_t length = 0;
         if (!reader.Read7BitEncodedInt32(length)) {
-            error = fmt::format("row {}: the length at byte {} can not be read: {}", rowIndex, lengthAt, reader.Error());
+            error = fmt::format("row {}: the length at byte {} can not be read: {}", rowIndex, lengthAt,
+                                reader.Error());
             return false;
         }
         if (length < 0 || static_cast<size_t>(length) > reader.Remaining()) {
-            error = fmt::format("row {}: the length {} at byte {} runs past the end of the file ({} bytes left)",
-                                rowIndex, length, lengthAt, reader.Remaining());
+            error =
+                fmt::format("row {}: the length {} at byte {} runs past the end of the file ({} bytes left)",
+                            rowIndex, length, lengthAt, reader.Remaining());
             return false;
         }
         const size_t offset = reader.Position();

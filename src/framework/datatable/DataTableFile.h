@@ -12,12 +12,14 @@
 namespace framework {
 
 // Calls `row(lineNumber, line)` (1-based line numbers of the file) for every row line.
-void ForEachTextRow(std::string_view text, const std::function<void(int lineNumber, std::string_view line)>& row);
+void ForEachTextRow(std::string_view text,
+                    const std::function<void(int lineNumber, std::string_view line)>& row);
 
 // Calls `row(rowIndex, offset, bytes, size)` for every record (offset: of the record's first byte).
 // Returns false with `error` set when the framing itself is broken; the rows before it were given.
-bool ForEachByteRow(std::string_view bytes,
-                    const std::function<void(int rowIndex, size_t offset, const uint8_t* data, size_t size)>& row,
-                    std::string& error);
+bool ForEachByteRow(
+    std::string_view bytes,
+    const std::function<void(int rowIndex, size_t offset, const uint8_t* data, size_t size)>& row,
+    std::string& error);
 
 }  // namespace framework

@@ -22,27 +22,32 @@ void DataTableService::RegisterRowType(
     std::function<std::unique_ptr<DataTableBase>(std::string, std::string)> createTable) {
     if (const auto it = m_rowTypes.find(className); it != m_rowTypes.end()) {
         if (it->second.type != type)
-            s_log.Error("Data row class name '{}' is already registered for another row type; kept the first.",
-                        className);
+            s_log.Error(
+                "Data row class name '{}' is already registered for another row type; kept the first.",
+                className);
         return;
     }
     m_rowTypes.emplace(std::move(className), RowType{type, std::move(createRow), std::move(createTable)});
 }
 
-bool DataTableService::HasRowType(std::string_view className) const { return m_rowTypes.contains(className); }
+bool DataTableService::HasRowType(std::string_view className) const {
+    return m_rowTypes.contains(className);
+}
 
 std::unique_ptr<DataRowBase> DataTableService::CreateDataRow(std::string_view className) const {
     const auto it = m_rowTypes.find(className);
     return it == m_rowTypes.end() ? nullptr : it->second.createRow();
 }
 
-bool DataTableService::SplitTableName(std::string_view tableName, std::string& rowClassName, std::string& ownName) {
+bool DataTableService::SplitTableName(std::string_view tableName, std::string& rowClassName,
+                                      std::string& ownName) {
     const size_t underscore = tableName.find('_');
     const std::string_view typePart = tableName.substr(0, underscore);
     if (typePart.empty()) return false;
     rowClassName.assign(kRowClassPrefix);
     rowClassName.append(typePart);
-    ownName.assign(underscore == std::string_view::npos ? std::string_view{} : tableName.substr(underscore + 1));
+    ownName.assign(underscore == std::string_view::npos ? std::string_view{}
+                                                        : tableName.substr(underscore + 1));
     return true;
 }
 
@@ -110,8 +115,8 @@ void DataTableService::ReadTextRows(DataTableBase& table, const RowType& rowType
         }
         const int id = row->Id();
         if (!table.AddDataRow(std::move(row)))
-            s_log.Error("{}:{}: row id {} is already in data table '{}'; the row is skipped.", sourceName, lineNumber,
-                        id, table.Name());
+            s_log.Error("{}:{}: row id {} is already in data table '{}'; the row is skipped.", sourceName,
+                        lineNumber, id, table.Name());
     });
 }
 
@@ -130,8 +135,9 @@ void DataTableService::ReadByteRows(DataTableBase& table, const RowType& rowType
             }
             const int id = row->Id();
             if (!table.AddDataRow(std::move(row)))
-                s_log.Error("{}: row {} at byte {}: row id {} is already in data table '{}'; the row is skipped.",
-                            sourceName, rowIndex, offset, id, table.Name());
+                s_log.Error(
+                    "{}: row {} at byte {}: row id {} is already in data table '{}'; the row is skipped.",
+                    sourceName, rowIndex, offset, id, table.Name());
         },
         framingError);
     if (!framed) {
@@ -176,8 +182,8 @@ void DataTableService::LoadDataTable(std::string tableName, std::string assetPat
         if (shared->onFailure) shared->onFailure(tableName, path, error);
     };
     LoadAssetCallbacks assetCallbacks;
-    assetCallbacks.onSuccess = [self, shared, tableName, fail](const std::string& path, const std::string& bytes,
-                                                                float seconds) {
+    assetCallbacks.onSuccess = [self, shared, tableName, fail](const std::string& path,
+                                                               const std::string& bytes, float seconds) {
         const auto alive = self.lock();
         if (!alive) return fail(path, "The data table service is gone.");
         DataTableService& service = **alive;

@@ -44,12 +44,13 @@ public:
 
     template <typename TRow>
     void RegisterRowType(std::string className) {
-        RegisterRowType(std::move(className), std::type_index(typeid(TRow)),
-                        [] { return std::unique_ptr<DataRowBase>(std::make_unique<TRow>()); },
-                        [](std::string name, std::string rowClass) {
-                            return std::unique_ptr<DataTableBase>(std::make_unique<DataTable<TRow>>(
-                                std::move(name), std::move(rowClass), std::type_index(typeid(TRow))));
-                        });
+        RegisterRowType(
+            std::move(className), std::type_index(typeid(TRow)),
+            [] { return std::unique_ptr<DataRowBase>(std::make_unique<TRow>()); },
+            [](std::string name, std::string rowClass) {
+                return std::unique_ptr<DataTableBase>(std::make_unique<DataTable<TRow>>(
+                    std::move(name), std::move(rowClass), std::type_index(typeid(TRow))));
+            });
     }
     bool HasRowType(std::string_view className) const;
     // A new, empty row of the registered class; none if the class is not registered.

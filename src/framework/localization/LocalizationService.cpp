@@ -28,7 +28,8 @@ bool LocalizationService::ParseDictionary(std::string_view text, std::string_vie
         return false;
     }
     if (!root.is_object()) {
-        s_log.Error("Dictionary '{}' must be a JSON object of languages, not a {}.", source, root.type_name());
+        s_log.Error("Dictionary '{}' must be a JSON object of languages, not a {}.", source,
+                    root.type_name());
         return false;
     }
     bool allGood = true;
@@ -56,19 +57,21 @@ bool LocalizationService::ParseDictionary(std::string_view text, std::string_vie
 void LocalizationService::LoadDictionary(std::string dictionaryName, std::string assetPath, int priority,
                                          LoadDictionaryCallbacks callbacks) {
     if (m_resources == nullptr) {
-        s_log.Error("Can not load dictionary '{}' from '{}': the localisation service has no resource service.",
-                    dictionaryName, assetPath);
+        s_log.Error(
+            "Can not load dictionary '{}' from '{}': the localisation service has no resource service.",
+            dictionaryName, assetPath);
         if (callbacks.onFailure) callbacks.onFailure(dictionaryName, assetPath, "No resource service.");
         return;
     }
     std::weak_ptr<LocalizationService*> self = m_self;
     auto shared = std::make_shared<LoadDictionaryCallbacks>(std::move(callbacks));
     LoadAssetCallbacks assetCallbacks;
-    assetCallbacks.onSuccess = [self, shared, dictionaryName](const std::string& path, const std::string& bytes,
-                                                               float seconds) {
+    assetCallbacks.onSuccess = [self, shared, dictionaryName](const std::string& path,
+                                                              const std::string& bytes, float seconds) {
         const auto alive = self.lock();
         if (!alive) {
-            if (shared->onFailure) shared->onFailure(dictionaryName, path, "The localisation service is gone.");
+            if (shared->onFailure)
+                shared->onFailure(dictionaryName, path, "The localisation service is gone.");
             return;
         }
         LocalizationService& service = **alive;

@@ -22,8 +22,10 @@ namespace framework {
 class ResourceService;
 
 struct LoadDictionaryCallbacks {
-    std::function<void(const std::string& dictionaryName, const std::string& assetPath, float seconds)> onSuccess;
-    std::function<void(const std::string& dictionaryName, const std::string& assetPath, const std::string& error)>
+    std::function<void(const std::string& dictionaryName, const std::string& assetPath, float seconds)>
+        onSuccess;
+    std::function<void(const std::string& dictionaryName, const std::string& assetPath,
+                       const std::string& error)>
         onFailure;
 };
 

@@ -37,7 +37,9 @@ bool ReadFile(const std::filesystem::path& file, std::string& out, std::string& 
 
 }  // namespace
 
-void ResourceService::AddRoot(std::filesystem::path root) { m_roots.push_back(std::move(root)); }
+void ResourceService::AddRoot(std::filesystem::path root) {
+    m_roots.push_back(std::move(root));
+}
 
 bool ResourceService::IsValidAssetPath(std::string_view assetPath, std::string* why) {
     auto refuse = [why](std::string reason) {
@@ -48,7 +50,8 @@ bool ResourceService::IsValidAssetPath(std::string_view assetPath, std::string* 
     if (assetPath.front() == '/' || assetPath.front() == '\\' ||
         (assetPath.size() > 1 && assetPath[1] == ':'))
         return refuse("the asset path is absolute");
-    if (!assetPath.starts_with(kAssetPrefix)) return refuse("the asset path does not start with 'Assets/GameMain/'");
+    if (!assetPath.starts_with(kAssetPrefix))
+        return refuse("the asset path does not start with 'Assets/GameMain/'");
     const std::string_view rest = assetPath.substr(kAssetPrefix.size());
     if (rest.empty()) return refuse("the asset path names no file");
     // Both separators count: a data file written on another system must not sneak a "..\" through.

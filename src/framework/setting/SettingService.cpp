@@ -17,7 +17,9 @@ namespace {
 
 const engine::Logger s_log{"Setting"};
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 // Writes `text` to `path` and forces it to the device before returning.
 bool WriteDurably(const std::filesystem::path& path, std::string_view text, std::string& error) {
@@ -105,8 +107,9 @@ void SettingService::MoveAside(const std::string& what) {
     }
     std::filesystem::rename(m_file, aside, ec);
     if (ec) {
-        s_log.Warn("Settings file '{}' is unusable: {}. It could not be moved aside ({}); starting from defaults.",
-                   m_file.string(), what, ec.message());
+        s_log.Warn(
+            "Settings file '{}' is unusable: {}. It could not be moved aside ({}); starting from defaults.",
+            m_file.string(), what, ec.message());
     } else {
         s_log.Warn("Settings file '{}' is unusable: {}. It was moved to '{}'; starting from defaults.",
                    m_file.string(), what, aside.string());
@@ -129,8 +132,8 @@ bool SettingService::Save() {
     }
     std::filesystem::rename(temp, m_file, ec);
     if (ec) {
-        s_log.Error("Can not save settings to '{}': renaming '{}' failed: {}.", m_file.string(), temp.string(),
-                    ec.message());
+        s_log.Error("Can not save settings to '{}': renaming '{}' failed: {}.", m_file.string(),
+                    temp.string(), ec.message());
         std::filesystem::remove(temp, ec);
         return false;
     }

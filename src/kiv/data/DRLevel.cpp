@@ -30,9 +30,17 @@ void DRLevel::BuildLookups() {
     m_renders = {{{1, m_Render1}, {2, m_Render2}, {3, m_Render3}, {4, m_Render4}}};
 }
 
-int DRLevel::GetPlayer(int id) const { return ByKey(m_players, id, "GetPlayer"); }
-int DRLevel::GetPlayerAt(int index) const { return ByIndex(m_players, index, "GetPlayerAt"); }
-int DRLevel::GetRender(int id) const { return ByKey(m_renders, id, "GetRender"); }
-int DRLevel::GetRenderAt(int index) const { return ByIndex(m_renders, index, "GetRenderAt"); }
+int DRLevel::GetPlayer(int id) const {
+    return ByKey(m_players, id, "GetPlayer");
+}
+int DRLevel::GetPlayerAt(int index) const {
+    return ByIndex(m_players, index, "GetPlayerAt");
+}
+int DRLevel::GetRender(int id) const {
+    return ByKey(m_renders, id, "GetRender");
+}
+int DRLevel::GetRenderAt(int index) const {
+    return ByIndex(m_renders, index, "GetRenderAt");
+}
 
 }  // namespace KivSpace

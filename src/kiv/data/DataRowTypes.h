@@ -14,8 +14,15 @@ namespace KivSpace {
 void RegisterDataRowTypes(framework::DataTableService& dataTables);
 
 // The data tables the game ships, in the order they are preloaded.
-inline constexpr std::array<std::string_view, 10> kDataTableNames = {
-    "CameraScale", "Entity", "Level", "Player", "PlayerLevel", "PlayerRenderLevel", "PlayerRenderMoveSpeed",
-    "PlayerRenderScale", "RenderMat", "UIForm"};
+inline constexpr std::array<std::string_view, 10> kDataTableNames = {"CameraScale",
+                                                                     "Entity",
+                                                                     "Level",
+                                                                     "Player",
+                                                                     "PlayerLevel",
+                                                                     "PlayerRenderLevel",
+                                                                     "PlayerRenderMoveSpeed",
+                                                                     "PlayerRenderScale",
+                                                                     "RenderMat",
+                                                                     "UIForm"};
 
 }  // namespace KivSpace

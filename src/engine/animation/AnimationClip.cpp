@@ -1,0 +1,144 @@
+#include "engine/animation/AnimationClip.h"
+
+#include "engine/core/Fields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+bool ReadVec3(const nlohmann::json& v, Vec3& out) {
+    if (!v.is_array() || v.size() != 3) return false;
+    for (const auto& e : v)
+        if (!e.is_number()) return false;
+    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return true;
+}
+
+// Reads the keys of one channel; `at` names the channel in messages ("tracks/0/rotation").
+void ReadCurve(const Fields& clip, const nlohmann::json& track, const char* channel, const std::string& at,
+               Curve3& out) {
+    auto it = track.find(channel);
+    if (it == track.end()) return;
+    if (!it->is_array()) {
+        clip.Error(at, "expected a list of keys [time, [x, y, z]]");
+        return;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+        const auto& key = (*it)[i];
+        Keyframe k;
+        if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !ReadVec3(key[1], k.value)) {
+            clip.Error(at, "key " + std::to_string(i) + ": expected [time, [x, y, z]]");
+            continue;
+        }
+        k.time = key[0].get<float>();
+        if (k.time < 0.0f) {
+            clip.Error(at, "key " + std::to_string(i) + ": negative time");
+            continue;
+        }
+        out.keys.push_back(k);
+    }
+    const auto byTime = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+    if (!std::is_sorted(out.keys.begin(), out.keys.end(), byTime)) {
+        clip.Error(at, "keys out of time order; sorted them");
+        std::stable_sort(out.keys.begin(), out.keys.end(), byTime);
+    }
+}
+
+}  // namespace
+
+Vec3 Curve3::Sample(float time) const {
+    if (keys.empty()) return Vec3(0.0f);
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& b = *next;
+    const Keyframe& a = *(next - 1);
+    const float span = b.time - a.time;
+    const float f = span > 0.0f ? (time - a.time) / span : 1.0f;
+    return a.value + (b.value - a.value) * f;
+}
+
+float AnimationClip::ClipTime(float playTime) const {
+    if (length <= 0.0f) return 0.0f;
+    if (loop) {
+        float t = std::fmod(playTime, length);
+        if (t < 0.0f) t += length;
+        return t;
+    }
+    return std::clamp(playTime, 0.0f, length);
+}
+
+AnimationClip AnimationClip::Read(const Fields& fields, std::string name) {
+    AnimationClip clip;
+    clip.name = std::move(name);
+    fields.Get("loop", clip.loop);
+    const bool hasLength = fields.Get("length", clip.length);
+    if (hasLength && clip.length < 0.0f) {
+        fields.Error("length", "negative length; using the last key's time");
+        clip.length = 0.0f;
+    }
+
+    const nlohmann::json& raw = fields.Raw();
+    float lastKey = 0.0f;
+    if (auto it = raw.find("tracks"); it != raw.end()) {
+        if (!it->is_array()) {
+            fields.Error("tracks", "expected a list of tracks");
+        } else {
+            for (size_t i = 0; i < it->size(); ++i) {
+                const auto& t = (*it)[i];
+                const std::string at = "tracks/" + std::to_string(i);
+                if (!t.is_object()) {
+                    fields.Error(at, "expected a track object");
+                    continue;
+                }
+                AnimationTrack track;
+                if (auto p = t.find("path"); p != t.end()) {
+                    if (!p->is_string()) {
+                        fields.Error(at + "/path", "expected a child path string");
+                        continue;
+                    }
+                    track.path = p->get<std::string>();
+                }
+                ReadCurve(fields, t, "position", at + "/position", track.position);
+                ReadCurve(fields, t, "rotation", at + "/rotation", track.rotation);
+                ReadCurve(fields, t, "scale", at + "/scale", track.scale);
+                if (track.position.Empty() && track.rotation.Empty() && track.scale.Empty()) {
+                    fields.Error(at, "a track needs \"position\", \"rotation\" or \"scale\" keys");
+                    continue;
+                }
+                for (const Curve3* c : {&track.position, &track.rotation, &track.scale})
+                    if (!c->Empty()) lastKey = std::max(lastKey, c->keys.back().time);
+                clip.tracks.push_back(std::move(track));
+            }
+        }
+    }
+    if (!hasLength || clip.length <= 0.0f) clip.length = lastKey;
+    return clip;
+}
+
+std::vector<AnimationClip> AnimationClip::ReadAll(const Fields& fields, std::string_view key) {
+    std::vector<AnimationClip> clips;
+    if (!fields.Has(key)) return clips;
+    const nlohmann::json& states = fields.Raw().find(key).value();
+    if (!states.is_object()) {
+        fields.Error(key, "expected an object of named clips");
+        return clips;
+    }
+    const Fields all = fields.Child(key);
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (!it.value().is_object()) {
+            all.Error(it.key(), "expected a clip object");
+            continue;
+        }
+        clips.push_back(Read(all.Child(it.key()), it.key()));
+    }
+    return clips;
+}
+
+}  // namespace engine

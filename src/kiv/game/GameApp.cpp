@@ -1,0 +1,92 @@
+#include "kiv/game/GameApp.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "framework/Framework.h"
+#include "framework/datatable/DataTableService.h"
+#include "framework/entity/EntityService.h"
+#include "framework/procedure/ProcedureService.h"
+#include "framework/resource/ResourceService.h"
+#include "framework/ui/UIService.h"
+#include "kiv/camera/Camerafollow.h"
+#include "kiv/data/DataRowTypes.h"
+#include "kiv/game/GameEntry.h"
+#include "kiv/game/GameSetting.h"
+#include "kiv/game/StageIndexComponent.h"
+#include "kiv/game/UserComponent.h"
+#include "kiv/services/AdComponent.h"
+#include "kiv/ui/CommonButton.h"
+#include "kiv/ui/Forms.h"
+#include "kiv/ui/LabelText.h"
+#include "kiv/ui/SplashView.h"
+
+namespace KivSpace {
+
+UserComponent* GameEntry::User = nullptr;
+HUDComponent* GameEntry::HUD = nullptr;
+AdComponent* GameEntry::AD = nullptr;
+NativeComponent* GameEntry::Native = nullptr;
+
+namespace {
+const engine::Logger s_log{"Game"};
+constexpr const char* kLaunchScene = "Assets/GameMain/Scenes/Launch.scene";
+constexpr const char* kEntityGroups[] = {"Player", "Default", "Foods", "Effect", "Door", "CheckPlayer", "EggShell", "LevelUI"};
+}  // namespace
+
+void RegisterGameComponents(engine::ComponentFactory& factory) {
+    factory.Register<GameSetting>("GameSetting");
+    factory.Register<SplashView>("SplashView");
+    factory.Register<StageIndexComponent>("StageIndexComponent");
+    factory.Register<FoodsStageIndex>("FoodsStageIndex");
+    factory.Register<Camerafollow>("Camerafollow");
+    factory.Register<CommonButton>("CommonButton");
+    factory.Register<TextHolder>("TextHolder");
+    factory.Register<HomeForm>("HomeForm");
+    factory.Register<GameForm>("GameForm");
+    factory.Register<SuccessForm>("SuccessForm");
+    factory.Register<FailForm>("FailForm");
+}
+
+GameApp::GameApp(engine::Engine& engine, GameOptions options) : m_engine(engine), m_options(std::move(options)) {
+    m_framework = std::make_unique<framework::Framework>(
+        engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
+    m_user = std::make_unique<UserComponent>();
+    m_ad = std::make_unique<AdComponent>(m_options.dataDirectory.empty() ? std::filesystem::path{}
+                                                                         : m_options.dataDirectory / "ads.jsonl");
+    GameEntry::User = m_user.get();
+    GameEntry::AD = m_ad.get();
+
+    RegisterDataRowTypes(m_framework->DataTable());
+    RegisterGameComponents(engine.Factory());
+    for (const char* group : kEntityGroups) m_framework->Entity().AddEntityGroup(group);
+    m_framework->UI().AddUIGroup("Default", 0);
+
+    framework::ProcedureService& procedures = m_framework->Procedure();
+    procedures.Add(std::make_unique<ProcedureLaunch>(m_options.resourceMode));
+    procedures.Add(std::make_unique<ProcedureInitResources>());
+    procedures.Add(std::make_unique<ProcedurePreload>(m_options.resourceMode));
+    procedures.Add(std::make_unique<ProcedureMain>());
+}
+
+GameApp::~GameApp() {
+    // Scene objects first (their hooks may still reach the registry), then the services.
+    m_framework->Shutdown();
+    m_engine.Shutdown();
+    m_framework.reset();
+    GameEntry::User = nullptr;
+    GameEntry::AD = nullptr;
+}
+
+bool GameApp::Start() {
+    std::string text;
+    std::string error;
+    if (!m_framework->Resource().ReadNow(kLaunchScene, text, error)) {
+        s_log.Error("Can not read the launch scene '{}': {}", kLaunchScene, error);
+        return false;
+    }
+    if (!m_engine.LoadScene(text, kLaunchScene, "Launch.scene")) return false;
+    m_framework->Procedure().Start<ProcedureLaunch>();
+    return true;
+}
+
+}  // namespace KivSpace

@@ -1,0 +1,37 @@
+// The level game: plays the Level row named by the stored progress.
+#pragma once
+
+#include "kiv/game/GameBase.h"
+#include "kiv/game/LevelSceneManager.h"
+
+#include <string>
+
+namespace KivSpace {
+
+class LevelGame : public GameBase {
+public:
+    ~LevelGame() override;
+
+    std::string curLevelName;
+
+    void OnLoad() override;
+    void OnStart() override;
+    void OnFinish(GameFinish gameFinish) override;
+    void OnShutdown() override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+    const DRLevel* GetCurrentLevel() const override;
+
+    // "Assets/GameMain/Scenes/<name>.scene"
+    static std::string LevelSceneAssetPath(const std::string& name);
+
+private:
+    void AddEvent();
+    void RemoveEvent();
+    void LoadLevelScene();
+    void UnLoadLevel();
+    void LevelSceneManager_OnLevelSceneLoad(const std::string& sceneAseetName, const std::any& userData);
+
+    LevelSceneLoad::Token m_sceneLoadToken = 0;
+};
+
+}  // namespace KivSpace

@@ -1,0 +1,31 @@
+// The player's progress in memory (GameEntry::User). Every read and change goes to the record;
+// Save writes it through the setting service and tells the game it changed.
+#pragma once
+
+#include "kiv/game/UserSetting.h"
+
+namespace KivSpace {
+
+class UserComponent {
+public:
+    UserSetting userSetting;
+
+    // The stored record, or a new one with the defaults (not written until the next Save).
+    UserSetting GetUser() const;
+    void Init() { userSetting = GetUser(); }
+
+    int GetCurLogicLevelId() const { return userSetting.LogicLevelId; }
+    int GetUILevelId() const { return userSetting.UILevelId; }
+    int GoldCount() const { return userSetting.GoldCount; }
+    const UserSetting& Data() const { return userSetting; }
+
+    // The next Level row (wrapping) and the next shown number; does not save.
+    int AddLogicLevelId();
+    void AddGold(int count);
+    bool UseGold(int count);
+    void Save();
+    void Cached() { Save(); }
+    void SendChangedEvent();
+};
+
+}  // namespace KivSpace

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the level scenes (assets/Scenes/Level_0N.scene) from the track descriptions below.
+
+A level is a straight track of stages along +Z. Each stage is a ground slab with a stage marker
+(FoodsStageIndex) whose children are the food spots, laid out in rows across the track. The
+files are plain JSON scene files; run this script again after changing a description.
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
+
+# name: (stage count, stage length, track width, food rows per stage, foods per row)
+LEVELS = {
+    "Level_01": (2, 40.0, 14.0, 8, 6),
+    "Level_02": (3, 36.0, 14.0, 8, 6),
+    "Level_03": (3, 40.0, 16.0, 9, 7),
+    "Level_04": (4, 32.0, 14.0, 7, 6),
+    "Level_05": (5, 30.0, 16.0, 7, 7),
+}
+
+STAGE_BITS = [1, 2, 4, 8, 16]
+
+
+def obj(name, position=(0, 0, 0), rotation=None, scale=None, components=None, children=None,
+        tag=None, layer=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    o["position"] = [round(v, 3) for v in position]
+    if rotation:
+        o["rotation"] = list(rotation)
+    if scale:
+        o["scale"] = list(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def ground(name, center, size):
+    return obj(name, position=center, layer="Ground", components=[
+        {"type": "BoxCollider", "size": list(size)},
+        {"type": "MeshRenderer", "mesh": "cube", "size": list(size), "material": "Track"},
+    ])
+
+
+def level(name, stages, length, width, rows, per_row):
+    roots = []
+    stage_nodes = []
+    track = []
+    z0 = 8.0  # the start area lies before the first stage
+    track.append(ground("Start", (0, -0.5, z0 / 2), (width, 1, z0)))
+    for s in range(stages):
+        zs = z0 + s * length
+        track.append(ground(f"Stage{s + 1}Ground", (0, -0.5, zs + length / 2), (width, 1, length)))
+        spots = []
+        for r in range(rows):
+            z = zs + 3.0 + r * (length - 6.0) / max(rows - 1, 1)
+            for c in range(per_row):
+                x = -width / 2 + 1.5 + c * (width - 3.0) / max(per_row - 1, 1)
+                spots.append(obj(f"Spot{r}_{c}", position=(x, 0.4, z)))
+        stage_nodes.append(obj(f"Stage{s + 1}", components=[
+            {"type": "FoodsStageIndex", "StageIndex": STAGE_BITS[s]},
+        ], children=spots))
+    end = z0 + stages * length
+    track.append(ground("Finish", (0, -0.5, end + 5.0), (width, 1, 10.0)))
+
+    roots.append(obj("Track", children=track, active=False))
+    roots.append(obj("RootNode", children=stage_nodes, active=False))
+    roots.append(obj("CameraRoot", tag="CameraRoot", position=(0, 0, 0), active=False, children=[
+        obj("Arm", children=[obj("CameraPoint", position=(0, 0, -12), children=[
+            obj("MainCamera", tag="MainCamera", components=[{"type": "Camera", "fov": 50, "main": True}]),
+        ])]),
+    ]))
+    roots.append(obj("UICamera", tag="UICamera", active=False, components=[{"type": "Camera", "fov": 60}]))
+    roots.append(obj("Sun", rotation=(50, -30, 0), active=False, components=[
+        {"type": "Light", "color": "#FFF4E0", "intensity": 1.1, "ambient": "#7080A0", "shadows": True},
+    ]))
+    return {"roots": roots}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    only_known = "--core-only" in sys.argv
+    for name, desc in LEVELS.items():
+        scene = level(name, *desc)
+        if only_known:
+            strip(scene)
+        path = os.path.join(OUT, name + ".scene")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene, f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path))
+
+
+def strip(node):
+    """Keeps only the components the game layer itself defines (for builds without rendering)."""
+    if isinstance(node, dict):
+        if "components" in node:
+            node["components"] = [c for c in node["components"] if c["type"] in ("FoodsStageIndex", "Camerafollow")]
+            if not node["components"]:
+                del node["components"]
+        for v in node.values():
+            strip(v)
+    elif isinstance(node, list):
+        for v in node:
+            strip(v)
+
+
+if __name__ == "__main__":
+    main()
