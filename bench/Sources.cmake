@@ -3,4 +3,5 @@ target_sources(kivrace-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EngineBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataTableBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UIBench.cpp
 )

@@ -218,6 +218,12 @@ std::vector<Scene*> Engine::LoadedScenes() const {
     return out;
 }
 
+void Engine::LoadedScenes(std::vector<Scene*>& out) const {
+    out.clear();
+    for (const auto& s : m_scenes)
+        if (s->IsLoaded()) out.push_back(s.get());
+}
+
 std::vector<const Scene*> Engine::AllScenes() const {
     std::vector<const Scene*> out;
     for (const auto& s : m_scenes) out.push_back(s.get());

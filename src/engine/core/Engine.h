@@ -100,6 +100,8 @@ public:
     void UnloadScene(Scene& scene);
     Scene* FindScene(std::string_view path) const;
     std::vector<Scene*> LoadedScenes() const;
+    // The same into `out` (cleared first), for per-frame walkers that must not allocate.
+    void LoadedScenes(std::vector<Scene*>& out) const;
 
     // Objects -------------------------------------------------------------------------------------
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);

@@ -6,9 +6,10 @@
 //   "convex":   true for a convex hull (default false)
 //   "vertices": [x0, y0, z0, x1, y1, z1, ...] in the object's local space
 //   "indices":  [a0, b0, c0, a1, ...], three per triangle, front where (b-a)x(c-a) points
-//   "shape":    instead of vertices, a named shape of "size" [x, y, z] centred on "center":
-//               "cube" (the default), "plane" (the top face only, at the centre's height) or
-//               "ramp" (a wedge rising along +Z from the bottom front edge to the top back edge)
+//   "shape":    instead of vertices, a named shape of "size" [x, y, z] around the centre:
+//               "cube" (the default), "plane" (one upward face at the centre's height) or
+//               "ramp" (a wedge whose slope rises along +Z from the bottom front edge to the
+//               top back edge: it climbs size.y over size.z)
 //   "size":     [x, y, z] of the named shape (default [1, 1, 1])
 // Vertices without indices make a convex hull of the points (with "convex" false they are read
 // as consecutive triangles).
@@ -41,8 +42,8 @@ public:
     void BuildShape(const Vec3& scale, physics::ShapeHolder& out) const override;
 
     // Names the procedural shapes know, for messages and tools.
-    static bool MakeNamedShape(const std::string& name, const Vec3& center, const Vec3& size,
-                               std::vector<Vec3>& vertices, std::vector<int>& indices);
+    static bool MakeNamedShape(const std::string& name, const Vec3& size, std::vector<Vec3>& vertices,
+                               std::vector<int>& indices);
 
 private:
     void UseDefaultShapeIfEmpty();

@@ -38,6 +38,7 @@ struct LightData {
     bool shadows = false;
     float shadowStrength = 0.0f;
     float shadowBias = 0.002f;
+    float shadowTexel = 0.0f;  // world size of one shadow-map texel
     Mat4 shadowViewProjection{1.0f};
 };
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
 #include "engine/render/ProceduralMesh.h"
 
 #include <memory>

@@ -43,7 +43,8 @@ Graphic* Button::TargetGraphic() {
         if (!m_targetPath.empty()) {
             Transform* t = GetTransform().Find(m_targetPath);
             holder = t ? &t->GetGameObject() : nullptr;
-            if (!holder) s_log.Warn("Button '{}': no child '{}' to tint", GetGameObject().Name(), m_targetPath);
+            if (!holder)
+                s_log.Warn("Button '{}': no child '{}' to tint", GetGameObject().Name(), m_targetPath);
         }
         if (holder) m_target = holder->GetComponent<Graphic>();
     }

@@ -19,7 +19,10 @@ namespace engine {
 
 class Graphic;
 
-class Button final : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button final : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
 public:
     Button() { SetTickMask(kTickNone); }
     void Read(const Fields& fields) override;

@@ -55,9 +55,13 @@ float CanvasScaler::ScreenSizeFactor(Vec2 screenSize) const {
     return std::exp2(math::Lerp(std::log2(w), std::log2(h), m_match));
 }
 
-void CanvasScaler::HandleConstantPixelSize() { SetCanvasScaleFactor(m_scaleFactor); }
+void CanvasScaler::HandleConstantPixelSize() {
+    SetCanvasScaleFactor(m_scaleFactor);
+}
 
-void CanvasScaler::HandleScaleWithScreenSize(Vec2 screenSize) { SetCanvasScaleFactor(ScreenSizeFactor(screenSize)); }
+void CanvasScaler::HandleScaleWithScreenSize(Vec2 screenSize) {
+    SetCanvasScaleFactor(ScreenSizeFactor(screenSize));
+}
 
 void CanvasScaler::SetCanvasScaleFactor(float factor) {
     if (auto* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetScaleFactor(factor);

@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-bool Usable(const GameObject* o) { return o && o->IsAlive() && o->ActiveInHierarchy(); }
+bool Usable(const GameObject* o) {
+    return o && o->IsAlive() && o->ActiveInHierarchy();
+}
 
 template <typename I>
 bool Handles(const GameObject& o) {
@@ -77,7 +79,7 @@ void EventSystem::PointerUp(Vec2 position, int pointerId, PointerButton button) 
     Up(p, position, m_ui.RebuildLayout());
 }
 
-void EventSystem::ProcessInput(const Input& input, const UILayout& layout) {
+void EventSystem::ProcessInput(const Input& input) {
     // Only changes of the mouse are fed, so direct feeding (tests, touch) of the mouse pointer is
     // not undone by a mouse that merely sits still.
     const Vec2 position = input.PointerPosition();
@@ -87,6 +89,7 @@ void EventSystem::ProcessInput(const Input& input, const UILayout& layout) {
     const bool down = input.GetPointerDown(PointerButton::Primary);
     const bool up = input.GetPointerUp(PointerButton::Primary);
     if (!moved && !down && !up) return;
+    const UILayout& layout = m_ui.RebuildLayout();
     Pointer& p = Get(kMousePointerId);
     if (moved) Move(p, position, layout);
     if (down && !p.held) Down(p, position, layout);
@@ -149,9 +152,11 @@ GameObject* EventSystem::Hit(const UILayout& layout, Vec2 position, bool& overUI
 void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
     if (!p.hoverChain.empty() && p.hoverChain.front().Is(hit)) return;
     m_newChain.clear();
-    for (GameObject* o = hit; o; o = o->Parent()) m_newChain.emplace_back(o);
+    for (GameObject* o = hit; o; o = o->Parent())
+        m_newChain.emplace_back(o);
     auto contains = [](const std::vector<Handle<GameObject>>& chain, const GameObject* o) {
-        return std::any_of(chain.begin(), chain.end(), [o](const Handle<GameObject>& h) { return h.Raw() == o; });
+        return std::any_of(chain.begin(), chain.end(),
+                           [o](const Handle<GameObject>& h) { return h.Raw() == o; });
     };
     PointerEventData& data = p.data;
     data.hovered = hit;
@@ -165,11 +170,14 @@ void EventSystem::UpdateHover(Pointer& p, GameObject* hit) {
     for (const Handle<GameObject>& now : p.hoverChain) {
         GameObject* o = now.Get();
         if (!o || contains(m_newChain, o)) continue;
-        Dispatch<IPointerEnterHandler>::To(*this, o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        Dispatch<IPointerEnterHandler>::To(*this, o,
+                                           [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
     }
 }
 
-void EventSystem::ExitAll(Pointer& p) { UpdateHover(p, nullptr); }
+void EventSystem::ExitAll(Pointer& p) {
+    UpdateHover(p, nullptr);
+}
 
 void EventSystem::Down(Pointer& p, Vec2 position, const UILayout& layout) {
     PointerEventData& data = p.data;
@@ -188,7 +196,9 @@ void EventSystem::Down(Pointer& p, Vec2 position, const UILayout& layout) {
     p.clickTarget = click;
     p.dragTarget = FindReceiver<IDragHandler>(hit);
     data.pressed = p.pressTarget.Get();
-    if (down) Dispatch<IPointerDownHandler>::To(*this, down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (down)
+        Dispatch<IPointerDownHandler>::To(*this, down,
+                                          [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
 void EventSystem::Move(Pointer& p, Vec2 position, const UILayout& layout) {
@@ -206,7 +216,8 @@ void EventSystem::Move(Pointer& p, Vec2 position, const UILayout& layout) {
         data.dragging = true;
         Dispatch<IBeginDragHandler>::To(*this, drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     }
-    if (data.dragging) Dispatch<IDragHandler>::To(*this, drag, [&](IDragHandler& h) { h.OnPointerDrag(data); });
+    if (data.dragging)
+        Dispatch<IDragHandler>::To(*this, drag, [&](IDragHandler& h) { h.OnPointerDrag(data); });
 }
 
 void EventSystem::Up(Pointer& p, Vec2 position, const UILayout& layout) {
@@ -221,7 +232,8 @@ void EventSystem::Up(Pointer& p, Vec2 position, const UILayout& layout) {
     Dispatch<IPointerClickHandler>::To(*this, p.clickTarget.Get(),
                                        [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     if (data.dragging) {
-        Dispatch<IEndDragHandler>::To(*this, p.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        Dispatch<IEndDragHandler>::To(*this, p.dragTarget.Get(),
+                                      [&](IEndDragHandler& h) { h.OnEndDrag(data); });
         data.dragging = false;
     }
     data.pressed = nullptr;

@@ -42,12 +42,14 @@ public:
     explicit EventSystem(UISystem& ui) : m_ui(ui) {}
 
     // Direct feeding (touch, tests). Each lays the UI out afresh before hit testing.
-    void PointerDown(Vec2 position, int pointerId = kMousePointerId, PointerButton button = PointerButton::Primary);
+    void PointerDown(Vec2 position, int pointerId = kMousePointerId,
+                     PointerButton button = PointerButton::Primary);
     void PointerMove(Vec2 position, int pointerId = kMousePointerId);
-    void PointerUp(Vec2 position, int pointerId = kMousePointerId, PointerButton button = PointerButton::Primary);
+    void PointerUp(Vec2 position, int pointerId = kMousePointerId,
+                   PointerButton button = PointerButton::Primary);
 
-    // The frame's mouse input (its changes since the last frame), against a layout made this frame.
-    void ProcessInput(const Input& input, const UILayout& layout);
+    // The frame's mouse input: its changes since the last frame (a still mouse costs nothing).
+    void ProcessInput(const Input& input);
 
     // The object that would receive the pointer at this point (null when none or blocked).
     GameObject* Raycast(Vec2 position);
@@ -83,8 +85,8 @@ private:
     void ExitAll(Pointer& p);
 
     std::vector<Pointer> m_pointers;
-    std::vector<Handle<GameObject>> m_newChain;      // scratch
-    std::vector<Handle<Component>> m_receivers;      // scratch
+    std::vector<Handle<GameObject>> m_newChain;  // scratch
+    std::vector<Handle<Component>> m_receivers;  // scratch
     UISystem& m_ui;
     float m_dragThreshold = 0.0f;
     Vec2 m_lastMouse{0.0f};

@@ -11,8 +11,9 @@ void Image::Read(const Fields& fields) {
     } else {
         fields.Get("texture", m_sprite);
     }
-    ui_detail::GetChoice(fields, "shape", m_shape,
-                         {{"Plain", UIShape::Plain}, {"Rounded", UIShape::Rounded}, {"Circle", UIShape::Circle}});
+    ui_detail::GetChoice(
+        fields, "shape", m_shape,
+        {{"Plain", UIShape::Plain}, {"Rounded", UIShape::Rounded}, {"Circle", UIShape::Circle}});
     fields.Get("cornerRadius", m_cornerRadius);
     ui_detail::GetChoice(fields, "fillMethod", m_fillMethod,
                          {{"None", UIFillMethod::None},

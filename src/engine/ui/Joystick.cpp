@@ -34,8 +34,11 @@ RectTransform* Joystick::HandleRect() {
     // Resolved on first use: when the stick is read from a file its children do not exist yet.
     if (!m_handleResolved) {
         m_handleResolved = true;
-        if (Transform* t = GetTransform().Find(m_handlePath)) m_handle = t->GetGameObject().GetComponent<RectTransform>();
-        if (!m_handle) s_log.Warn("Joystick '{}': no handle '{}' with a RectTransform", GetGameObject().Name(), m_handlePath);
+        if (Transform* t = GetTransform().Find(m_handlePath))
+            m_handle = t->GetGameObject().GetComponent<RectTransform>();
+        if (!m_handle)
+            s_log.Warn("Joystick '{}': no handle '{}' with a RectTransform", GetGameObject().Name(),
+                       m_handlePath);
     }
     return m_handle.Get();
 }
@@ -71,10 +74,11 @@ void Joystick::HandleDrag(Vec2 screenPosition) {
     }
     const RectFrame frame = base->Frame();
     const UIRect rect = frame.ScreenRect();
-    const Vec2 radius = frame.size * 0.5f;              // canvas units
-    const Vec2 radiusPixels = rect.Size() * 0.5f;       // after canvas scale and Transform scales
+    const Vec2 radius = frame.size * 0.5f;         // canvas units
+    const Vec2 radiusPixels = rect.Size() * 0.5f;  // after canvas scale and Transform scales
     Vec2 input{0.0f};
-    if (radiusPixels.x > 0.0f && radiusPixels.y > 0.0f) input = (screenPosition - rect.Center()) / radiusPixels;
+    if (radiusPixels.x > 0.0f && radiusPixels.y > 0.0f)
+        input = (screenPosition - rect.Center()) / radiusPixels;
     if (m_axes == AxisOptions::Horizontal) input.y = 0.0f;
     if (m_axes == AxisOptions::Vertical) input.x = 0.0f;
     const float length = glm::length(input);

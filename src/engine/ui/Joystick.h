@@ -31,7 +31,10 @@ namespace engine {
 
 class RectTransform;
 
-class Joystick final : public Component, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class Joystick final : public Component,
+                       public IPointerDownHandler,
+                       public IDragHandler,
+                       public IPointerUpHandler {
 public:
     enum class AxisOptions { Both, Horizontal, Vertical };
 

@@ -12,10 +12,12 @@ void Label::Read(const Fields& fields) {
         fields.Error("fontSize", "must be greater than 0; using 36");
         m_fontSize = 36.0f;
     }
-    ui_detail::GetChoice(fields, "hAlign", m_hAlign,
-                         {{"Left", UIHAlign::Left}, {"Center", UIHAlign::Center}, {"Right", UIHAlign::Right}});
-    ui_detail::GetChoice(fields, "vAlign", m_vAlign,
-                         {{"Top", UIVAlign::Top}, {"Middle", UIVAlign::Middle}, {"Bottom", UIVAlign::Bottom}});
+    ui_detail::GetChoice(
+        fields, "hAlign", m_hAlign,
+        {{"Left", UIHAlign::Left}, {"Center", UIHAlign::Center}, {"Right", UIHAlign::Right}});
+    ui_detail::GetChoice(
+        fields, "vAlign", m_vAlign,
+        {{"Top", UIVAlign::Top}, {"Middle", UIVAlign::Middle}, {"Bottom", UIVAlign::Bottom}});
     fields.Get("bold", m_bold);
 }
 
@@ -33,6 +35,8 @@ void Label::Emit(UIDrawList& list, const GraphicContext& context) const {
     t.clip = context.clip;
 }
 
-Vec2 Label::PreferredSize() const { return MeasureText(m_text, m_fontSize, m_bold); }
+Vec2 Label::PreferredSize() const {
+    return MeasureText(m_text, m_fontSize, m_bold);
+}
 
 }  // namespace engine

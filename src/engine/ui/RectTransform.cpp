@@ -87,7 +87,9 @@ RectFrame RectTransform::Frame() const {
     return FrameOf(object.Parent()).Child(*this);
 }
 
-Vec2 RectTransform::LocalPosition() const { return PivotPointIn(FrameOf(GetGameObject().Parent())); }
+Vec2 RectTransform::LocalPosition() const {
+    return PivotPointIn(FrameOf(GetGameObject().Parent()));
+}
 
 void RectTransform::SetLocalPosition(Vec2 position) {
     m_anchoredPosition = position - AnchorPointIn(FrameOf(GetGameObject().Parent()));

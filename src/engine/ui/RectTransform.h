@@ -77,7 +77,9 @@ public:
     void SetLocalPosition(Vec2 position);
 
     // Layout helpers for a parent of the given frame (used by RectFrame::Child).
-    Vec2 SizeIn(const RectFrame& parent) const { return parent.size * (m_anchorMax - m_anchorMin) + m_sizeDelta; }
+    Vec2 SizeIn(const RectFrame& parent) const {
+        return parent.size * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+    }
     Vec2 AnchorPointIn(const RectFrame& parent) const;  // before anchoredPosition
     Vec2 PivotPointIn(const RectFrame& parent) const { return AnchorPointIn(parent) + m_anchoredPosition; }
 

@@ -21,7 +21,9 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPo
     return rect.Frame().ToLocal(screenPoint, local);
 }
 
-Vec2 LocalPointToScreenPoint(const RectTransform& rect, Vec2 local) { return rect.Frame().ToScreen(local); }
+Vec2 LocalPointToScreenPoint(const RectTransform& rect, Vec2 local) {
+    return rect.Frame().ToScreen(local);
+}
 
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vec2 screenPoint) {
     return rect.ScreenRect().Contains(screenPoint);

@@ -66,8 +66,8 @@ struct UIQuad {
 };
 
 struct UIText {
-    std::string text;  // UTF-8, may hold '\n' line breaks
-    UIRect rect;       // the box the text is aligned in (it may overflow it)
+    std::string text;        // UTF-8, may hold '\n' line breaks
+    UIRect rect;             // the box the text is aligned in (it may overflow it)
     float fontSize = 16.0f;  // pixels (line height of the font at this size)
     glm::vec4 colour{1.0f};
     UIHAlign hAlign = UIHAlign::Center;

@@ -42,7 +42,8 @@ public:
     }
     void RemoveAllListeners() {
         if (m_invoking > 0) {
-            for (Entry& e : m_entries) e.token = 0;
+            for (Entry& e : m_entries)
+                e.token = 0;
             m_pending.clear();
             m_dirty = true;
         } else {
@@ -53,7 +54,8 @@ public:
     size_t ListenerCount() const {
         size_t n = 0;
         for (const auto* list : {&m_entries, &m_pending})
-            for (const Entry& e : *list) n += e.token != 0 ? 1 : 0;
+            for (const Entry& e : *list)
+                n += e.token != 0 ? 1 : 0;
         return n;
     }
 
@@ -80,7 +82,8 @@ private:
             m_dirty = false;
         }
         if (!m_pending.empty()) {
-            for (Entry& e : m_pending) m_entries.push_back(std::move(e));
+            for (Entry& e : m_pending)
+                m_entries.push_back(std::move(e));
             m_pending.clear();
         }
     }

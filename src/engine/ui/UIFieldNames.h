@@ -19,7 +19,8 @@ bool GetChoice(const Fields& fields, std::string_view key, E& out,
     if (!fields.Get(key, text)) return false;
     auto lower = [](std::string_view s) {
         std::string r(s);
-        for (char& c : r) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+        for (char& c : r)
+            c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
         return r;
     };
     const std::string wanted = lower(text);

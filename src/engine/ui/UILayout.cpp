@@ -5,10 +5,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectMask.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 
@@ -39,7 +42,8 @@ void UILayout::Build(std::span<Canvas* const> canvases, Vec2 screenSize) {
     }
 
     m_order.resize(m_batches.size());
-    for (size_t i = 0; i < m_order.size(); ++i) m_order[i] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = static_cast<uint32_t>(i);
     std::stable_sort(m_order.begin(), m_order.end(),
                      [&](uint32_t a, uint32_t b) { return m_batches[a].order < m_batches[b].order; });
     m_elements.reserve(m_scratch.size());
@@ -54,40 +58,58 @@ void UILayout::Visit(GameObject& object, const State& parent, const Canvas* canv
                      Vec2 screenSize) {
     if (!object.ActiveInHierarchy()) return;
 
+    // One look at each component, by exact type where it can be: this runs for every UI object
+    // twice a frame, and a dynamic_cast per type per component was most of its cost.
     RectTransform* rect = nullptr;
     Canvas* ownCanvas = nullptr;
     CanvasGroup* group = nullptr;
     bool raycaster = false;
     bool mask = false;
+    bool disabledCanvas = false;
+    bool hasGraphic = false;
     for (const auto& c : object.Components()) {
         Component* component = c.get();
-        if (!component->Enabled() || !component->IsAlive()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(component)) {
-            rect = r;
-        } else if (auto* cv = dynamic_cast<Canvas*>(component)) {
-            ownCanvas = cv;
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(component)) {
-            group = g;
-        } else if (dynamic_cast<GraphicRaycaster*>(component)) {
+        if (!component->IsAlive()) continue;
+        const std::type_info& type = typeid(*component);
+        if (type == typeid(Canvas)) {
+            if (component->Enabled()) {
+                ownCanvas = static_cast<Canvas*>(component);
+            } else {
+                disabledCanvas = true;
+            }
+            continue;
+        }
+        if (!component->Enabled()) continue;
+        if (type == typeid(RectTransform)) {
+            rect = static_cast<RectTransform*>(component);
+        } else if (type == typeid(Image) || type == typeid(Label)) {
+            hasGraphic = true;
+        } else if (type == typeid(CanvasGroup)) {
+            group = static_cast<CanvasGroup*>(component);
+        } else if (type == typeid(GraphicRaycaster)) {
             raycaster = true;
-        } else if (dynamic_cast<RectMask*>(component)) {
+        } else if (type == typeid(RectMask)) {
             mask = true;
+        } else if (dynamic_cast<Graphic*>(component)) {
+            hasGraphic = true;  // a graphic of another layer's making
         }
     }
     // A disabled canvas hides its tree.
-    if (!ownCanvas && object.GetComponent<Canvas>()) return;
+    if (disabledCanvas && !ownCanvas) return;
     if (ownCanvas && !batchRoot && ownCanvas->OverrideSorting()) {
         m_batches.push_back(Batch{&object, ownCanvas, ownCanvas->SortingOrder(), parent});
         return;
     }
 
     State state = parent;
-    if (ownCanvas && batchRoot && ownCanvas->IsRootCanvas()) {
+    // Only a batch root can be a root canvas: a canvas met deeper down has a canvas above it.
+    const bool rootCanvas = ownCanvas && batchRoot && ownCanvas->IsRootCanvas();
+    if (rootCanvas) {
         state.frame = ownCanvas->RootFrame(screenSize);
     } else if (rect) {
         state.frame = parent.frame.Child(*rect);
     }
-    if (ownCanvas) canvas = ownCanvas->OverrideSorting() || ownCanvas->IsRootCanvas() ? ownCanvas : canvas;
+    if (ownCanvas && batchRoot) canvas = ownCanvas;
     if (group) {
         if (group->IgnoreParentGroups()) {
             state.alpha = group->Alpha();
@@ -103,8 +125,17 @@ void UILayout::Visit(GameObject& object, const State& parent, const Canvas* canv
 
     const UIRect screenRect = state.frame.ScreenRect();
     const float pixelScale = std::min(std::abs(state.frame.scale.x), std::abs(state.frame.scale.y));
-    for (const auto& c : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
+    for (size_t i = 0; hasGraphic && i < object.Components().size(); ++i) {
+        Component* component = object.Components()[i].get();
+        const std::type_info& type = typeid(*component);
+        Graphic* graphic = nullptr;
+        if (type == typeid(Image)) {
+            graphic = static_cast<Image*>(component);
+        } else if (type == typeid(Label)) {
+            graphic = static_cast<Label*>(component);
+        } else if (type != typeid(RectTransform) && type != typeid(Canvas) && type != typeid(CanvasGroup)) {
+            graphic = dynamic_cast<Graphic*>(component);
+        }
         if (!graphic || !graphic->Enabled() || !graphic->IsAlive()) continue;
         UIElement& e = m_scratch.emplace_back();
         e.graphic = graphic;
@@ -123,7 +154,8 @@ void UILayout::Visit(GameObject& object, const State& parent, const Canvas* canv
         state.hasClip = true;
     }
 
-    for (const auto& child : object.Children()) Visit(*child, state, canvas, false, screenSize);
+    for (const auto& child : object.Children())
+        Visit(*child, state, canvas, false, screenSize);
 }
 
 const UIElement* UILayout::HitTest(Vec2 point) const {

@@ -31,8 +31,8 @@ struct UIElement {
     float pixelScale = 1.0f;         // pixels per canvas unit
     bool hasClip = false;
     UIRect clip;
-    bool raycastable = false;   // raycast target, groups block, a raycaster covers it
-    bool interactable = true;   // every group above is interactable
+    bool raycastable = false;  // raycast target, groups block, a raycaster covers it
+    bool interactable = true;  // every group above is interactable
 };
 
 class UILayout {
@@ -65,7 +65,8 @@ private:
         size_t count = 0;
     };
 
-    void Visit(GameObject& object, const State& parent, const Canvas* canvas, bool batchRoot, Vec2 screenSize);
+    void Visit(GameObject& object, const State& parent, const Canvas* canvas, bool batchRoot,
+               Vec2 screenSize);
 
     std::vector<Batch> m_batches;
     std::vector<uint32_t> m_order;

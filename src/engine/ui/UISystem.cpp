@@ -26,7 +26,8 @@ UISystem::UISystem(Engine& engine, int order) : m_engine(engine) {
     std::vector<Scene*> scenes = m_engine.LoadedScenes();
     scenes.push_back(&m_engine.PersistentScene());
     for (Scene* scene : scenes)
-        for (const auto& root : scene->Roots()) root->GetComponentsInChildren(found);
+        for (const auto& root : scene->Roots())
+            root->GetComponentsInChildren(found);
     for (Canvas* c : found)
         if (c->IsActiveAndEnabled()) AddCanvas(*c);
 }
@@ -46,7 +47,9 @@ void UISystem::AddCanvas(Canvas& canvas) {
     m_canvases.insert(at, &canvas);
 }
 
-void UISystem::RemoveCanvas(Canvas& canvas) { std::erase(m_canvases, &canvas); }
+void UISystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(m_canvases, &canvas);
+}
 
 const UILayout& UISystem::RebuildLayout() {
     m_layout.Build(m_canvases, m_screenSize);
@@ -67,10 +70,12 @@ void UISystem::BuildDrawList() {
 
 void UISystem::Update(float /*dt*/) {
     if (!m_readsInput) return;
-    m_events.ProcessInput(m_engine.GetInput(), RebuildLayout());
+    m_events.ProcessInput(m_engine.GetInput());
 }
 
-void UISystem::LateUpdate(float /*dt*/) { BuildDrawList(); }
+void UISystem::LateUpdate(float /*dt*/) {
+    BuildDrawList();
+}
 
 Vec2 UIScreenSize(const Engine& engine) {
     const UISystem* ui = engine.GetService<UISystem>();

@@ -72,8 +72,8 @@ TEST_F(Events, HitsGoToTheHigherSortingOrderThenToLaterSiblings) {
     engine::Image& firstChild = MakeImage(*low.FindChild("First"), "FirstChild", {0, 150}, {50, 50});
 
     EXPECT_EQ(HitName({50, 50}), "First");
-    EXPECT_EQ(HitName({150, 50}), "Second");     // later sibling on top
-    EXPECT_EQ(HitName({275, 50}), "Above");      // higher canvas on top of Second
+    EXPECT_EQ(HitName({150, 50}), "Second");      // later sibling on top
+    EXPECT_EQ(HitName({275, 50}), "Above");       // higher canvas on top of Second
     EXPECT_EQ(HitName({25, 175}), "FirstChild");  // children on top of their parent
     EXPECT_EQ(HitName({600, 50}), "");
 
@@ -147,9 +147,9 @@ TEST_F(Events, APressDraggedOffAndReleasedElsewhereStillClicks) {
 
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(image.Tint(), engine::Vec4(1.0f));
-    EXPECT_EQ(log, (std::vector<std::string>{"Start:enter", "Start:down", "Start:begin", "Start:drag", "Start:exit",
-                                             "Elsewhere:enter", "Start:drag", "Start:up", "Start:click",
-                                             "Start:end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Start:enter", "Start:down", "Start:begin", "Start:drag",
+                                             "Start:exit", "Elsewhere:enter", "Start:drag", "Start:up",
+                                             "Start:click", "Start:end"}));
     EXPECT_EQ(image.GetGameObject().GetComponent<Recorder>()->pressedSeen, &image.GetGameObject());
     EXPECT_EQ(image.GetGameObject().GetComponent<Recorder>()->lastDelta, Vec2(490, 500));
 }
@@ -201,9 +201,9 @@ TEST_F(Events, TouchesArePressedIndependentlyAndLeaveWhenLifted) {
     ui.Events().PointerUp({550, 50}, 1);
     ui.Events().PointerMove({60, 50}, 0);
     ui.Events().PointerUp({60, 50}, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"Left:enter", "Left:down", "Right:enter", "Right:down", "Right:up",
-                                             "Right:click", "Right:exit", "Left:begin", "Left:drag", "Left:up",
-                                             "Left:click", "Left:end", "Left:exit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Left:enter", "Left:down", "Right:enter", "Right:down",
+                                             "Right:up", "Right:click", "Right:exit", "Left:begin",
+                                             "Left:drag", "Left:up", "Left:click", "Left:end", "Left:exit"}));
 }
 
 TEST_F(Events, AClickThatDestroysItsButtonEndsThePressCleanly) {
@@ -215,8 +215,8 @@ TEST_F(Events, AClickThatDestroysItsButtonEndsThePressCleanly) {
     ui.Events().PointerDown({50, 50});
     ui.Events().PointerMove({70, 50});
     ui.Events().PointerUp({70, 50});
-    EXPECT_EQ(log, (std::vector<std::string>{"Close:enter", "Close:down", "Close:begin", "Close:drag", "Close:up",
-                                             "Close:click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Close:enter", "Close:down", "Close:begin", "Close:drag",
+                                             "Close:up", "Close:click"}));
     ui.Events().PointerMove({500, 500});
     engine.Frame(0.016f);
     ui.Events().PointerDown({50, 50});

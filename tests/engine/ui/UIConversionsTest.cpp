@@ -70,8 +70,6 @@ TEST_F(Conversions, AWorldPointConvertedIntoARectPlacesAChildOverIt) {
     const Vec2 back = engine::LocalPointToScreenPoint(*rootRect, local);
     EXPECT_NEAR(back.x, screen.x, 1e-3f);
     EXPECT_NEAR(back.y, screen.y, 1e-3f);
-    EXPECT_EQ(engine::RectangleContainsScreenPoint(*rootRect, Vec2(screen)),
-              rootRect->ScreenRect().Contains(Vec2(screen)));
 
     root.GetTransform().SetLocalScale({0, 1, 1});  // collapsed: no local point exists
     EXPECT_FALSE(engine::ScreenPointToLocalPointInRectangle(*rootRect, Vec2(screen), local));

@@ -33,10 +33,31 @@ TEST_F(RectLayout, AnchorsPivotAndOffsetsPlaceTheRect) {
         Vec2 min, max;
     };
     const Case cases[] = {
-        {"pinned to the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {460, 395}, {560, 445}},
-        {"pinned to the top right by its corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {40, 30}, {955, 765}, {995, 795}},
+        {"pinned to the centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {100, 50},
+         {460, 395},
+         {560, 445}},
+        {"pinned to the top right by its corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-5, -5},
+         {40, 30},
+         {955, 765},
+         {995, 795}},
         {"stretched across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-100, 60}, {50, 730}, {950, 790}},
-        {"stretched over the whole parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {1000, 800}},
+        {"stretched over the whole parent",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {1000, 800}},
     };
     engine::GameObject& canvas = MakeCanvas("Canvas");
     for (const Case& c : cases) {
@@ -189,12 +210,14 @@ TEST_F(DrawList, CanvasesDrawBySortingOrderAndElementsInHierarchyOrder) {
     Tagged(bottom, "disabled").SetEnabled(false);
 
     ui.BuildDrawList();
-    EXPECT_EQ(QuadOrder(), (std::vector<std::string>{"parent", "child", "sibling", "inline", "top", "popup"}));
+    EXPECT_EQ(QuadOrder(),
+              (std::vector<std::string>{"parent", "child", "sibling", "inline", "top", "popup"}));
 
     top.GetComponent<engine::Canvas>()->SetSortingOrder(0);
     popupCanvas->SetSortingOrder(-1);
     ui.BuildDrawList();
-    EXPECT_EQ(QuadOrder(), (std::vector<std::string>{"popup", "top", "parent", "child", "sibling", "inline"}));
+    EXPECT_EQ(QuadOrder(),
+              (std::vector<std::string>{"popup", "top", "parent", "child", "sibling", "inline"}));
 }
 
 TEST_F(DrawList, AlphaMultipliesThroughNestedCanvasGroups) {
@@ -302,7 +325,8 @@ TEST_F(DrawList, ABadFieldIsReportedWithItsFileAndTheDefaultKept) {
 
 TEST_F(DrawList, ASteadyFrameReusesTheListsStorage) {
     engine::GameObject& canvas = MakeCanvas("Canvas");
-    for (int i = 0; i < 20; ++i) Tagged(canvas, "image" + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        Tagged(canvas, "image" + std::to_string(i));
     auto* label = MakeRect(canvas, "Label", {0, 0}, {10, 10}).AddComponent<engine::Label>();
     label->SetText("a label long enough to live on the heap, not in the small buffer");
     ui.BuildDrawList();
