@@ -24,6 +24,7 @@ namespace engine {
 
 class MeshCollider final : public Collider {
 public:
+    MeshCollider();  // a unit cube until told otherwise
     Kind ShapeKind() const override { return Kind::kMesh; }
 
     bool Convex() const { return m_convex; }

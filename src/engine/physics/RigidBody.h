@@ -57,10 +57,11 @@ public:
 
     // Plumbing for the physics world.
     btRigidBody* BulletBody() const { return m_body; }
+    // Pushes mass-independent settings (gravity, damping) to the Bullet body.
+    void ApplySettings();
 
 private:
     friend class PhysicsWorld;
-    void ApplySettings();
 
     PhysicsWorld* m_world = nullptr;
     btRigidBody* m_body = nullptr;  // owned by the world while in it

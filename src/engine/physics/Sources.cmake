@@ -1,3 +1,13 @@
 # Sources of engine/physics.
 target_sources(kiv_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BoxCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CapsuleCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Collider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeshCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicsComponents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RigidBody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SphereCollider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TriggerPairs.cpp
 )
+target_link_libraries(kiv_engine PUBLIC bullet::bullet recast::recast)

@@ -3,6 +3,7 @@
 // dropping a pair never allocates once the table has grown to the level's needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

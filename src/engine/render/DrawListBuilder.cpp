@@ -378,7 +378,7 @@ void DrawListBuilder::BuildTrails(FrameDrawLists& out) {
             const float len = glm::length(side);
             side = len > 1e-8f ? side / len : out.view.up;
             const float age = ageAt(i);
-            const float half = 0.5f * Lerp(t->StartWidth(), t->EndWidth(), age);
+            const float half = 0.5f * math::Lerp(t->StartWidth(), t->EndWidth(), age);
             const Vec4 color = glm::mix(t->StartColor(), t->EndColor(), age);
             const Vec3 l = p - side * half, r = p + side * half;
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
@@ -439,7 +439,7 @@ void DrawListBuilder::BuildUI(const UIDrawList& ui, FrameDrawLists& out) {
         if (item.kind == UIDrawItem::Kind::Quad) {
             if (item.index >= quads.size()) continue;
             const UIQuad& q = quads[item.index];
-            if (q.colour.a <= 0.0f) continue;
+            if (q.colour.w <= 0.0f) continue;
             const float fill = std::clamp(q.fillAmount, 0.0f, 1.0f);
             if (q.fillMethod != UIFillMethod::None && fill <= 0.0f) continue;
             const std::string* texture = q.texture.empty() ? nullptr : &q.texture;
@@ -453,7 +453,7 @@ void DrawListBuilder::BuildUI(const UIDrawList& ui, FrameDrawLists& out) {
         } else {
             if (item.index >= texts.size()) continue;
             const UIText& t = texts[item.index];
-            if (t.colour.a <= 0.0f || t.text.empty()) continue;
+            if (t.colour.w <= 0.0f || t.text.empty()) continue;
             const TextAlign align = t.hAlign == UIHAlign::Left ? TextAlign::Left
                                     : t.hAlign == UIHAlign::Right ? TextAlign::Right
                                                                   : TextAlign::Center;

@@ -13,7 +13,7 @@ namespace {
 const Logger s_log{"Image"};
 }
 
-bool LoadPng(const std::filesystem::path& file, Image& out) {
+bool LoadPng(const std::filesystem::path& file, PixelImage& out) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {

@@ -130,13 +130,13 @@ void ParticleEffect::Simulate(float dt) {
 void ParticleEffect::Update(float dt) { Simulate(dt); }
 
 float ParticleEffect::SizeAt(const Particle& p) const {
-    return Lerp(m_startSize, m_endSize, p.age / p.lifetime);
+    return math::Lerp(m_startSize, m_endSize, p.age / p.lifetime);
 }
 
 Vec4 ParticleEffect::ColorAt(const Particle& p) const {
     const float t = p.age / p.lifetime;
     // The end colour keeps the particle's own hue unless one was given.
-    const Vec4 end = m_endColorSet ? m_endColor : Vec4(Vec3(p.color), m_endColor.a);
+    const Vec4 end = m_endColorSet ? m_endColor : Vec4(Vec3(p.color), m_endColor.w);
     return glm::mix(p.color, end, t);
 }
 

@@ -39,7 +39,11 @@ class UISystem;
 
 class EventSystem {
 public:
-    explicit EventSystem(UISystem& ui) : m_ui(ui) {}
+    // Room for this many pointers at once without reallocating (a handler may feed another
+    // pointer while one is being processed).
+    static constexpr size_t kPointerCapacity = 16;
+
+    explicit EventSystem(UISystem& ui) : m_ui(ui) { m_pointers.reserve(kPointerCapacity); }
 
     // Direct feeding (touch, tests). Each lays the UI out afresh before hit testing.
     void PointerDown(Vec2 position, int pointerId = kMousePointerId,

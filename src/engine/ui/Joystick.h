@@ -1,8 +1,8 @@
 // An on-screen stick. Put it on an element whose rect is the stick's base, with a child element
-// as the handle. The stick's input is the pointer's offset from the base's centre divided by the
-// base's radius (half its size, in pixels after canvas scale), cut to unit length when longer,
-// and zero while its length is at or below the dead zone. The handle follows the input, moving at
-// most handleRange radii from the centre.
+// as the handle, anchored at the base's centre (the default anchors). The stick's input is the
+// pointer's offset from the base's centre divided by the base's radius (half its size, in pixels
+// after canvas scale), cut to unit length when longer, and zero while its length is at or below
+// the dead zone. The handle follows the input, moving at most handleRange radii from the centre.
 //
 // Three notifications, shared by every joystick (static: a listener hears all of them), each
 // with the direction (x to the screen's right, y to the top):

@@ -10,6 +10,7 @@
 #include "framework/ui/UIService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DataRowTypes.h"
+#include "kiv/data/EntityData.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/StageIndexComponent.h"
@@ -55,6 +56,7 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options) : m_engine(engine)
                                                                          : m_options.dataDirectory / "ads.jsonl");
     GameEntry::User = m_user.get();
     GameEntry::AD = m_ad.get();
+    SerialId::Reset();
 
     RegisterDataRowTypes(m_framework->DataTable());
     RegisterGameComponents(engine.Factory());

@@ -3,19 +3,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-
-#include <cstdint>
+#include "kiv/data/ContactInterfaces.h"
+#include "kiv/data/SharedTypes.h"
 
 namespace KivSpace {
-
-enum class StageIndex : int32_t { Stage1 = 1, Stage2 = 2, Stage3 = 4, Stage4 = 8, Stage5 = 16 };
-
-// A stage marker that a racer's body can touch.
-class IStage {
-public:
-    virtual ~IStage() = default;
-    virtual StageIndex GetStageIndex() const = 0;
-};
 
 class StageIndexComponent : public engine::Component {
 public:

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextMeasure.h"
 
 #include <cmath>
 #include <string>
@@ -336,4 +337,16 @@ TEST_F(DrawList, ASteadyFrameReusesTheListsStorage) {
     EXPECT_EQ(ui.DrawList().Quads().data(), quads);
     EXPECT_EQ(ui.DrawList().Texts()[0].text.data(), text);
     EXPECT_EQ(ui.DrawList().Quads().size(), 20u);
+}
+
+TEST(MeasureText, WidthGrowsWithTheTextAndLinesStack) {
+    const Vec2 one = engine::MeasureText("Level 1", 20.0f);
+    const Vec2 longer = engine::MeasureText("Level 1000", 20.0f);
+    const Vec2 twoLines = engine::MeasureText("Level 1\nGold", 20.0f);
+    EXPECT_GT(one.x, 0.0f);
+    EXPECT_GT(longer.x, one.x);
+    EXPECT_NEAR(engine::MeasureText("Level 1", 40.0f).x, 2.0f * one.x, 1e-3f);
+    EXPECT_FLOAT_EQ(twoLines.x, one.x);  // the widest line
+    EXPECT_GT(twoLines.y, one.y);
+    EXPECT_EQ(engine::MeasureText("", 20.0f), Vec2(0.0f));
 }
