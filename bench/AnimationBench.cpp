@@ -38,7 +38,8 @@ void BM_AnimatorFrame(benchmark::State& state) {
     for (int b = 0; b < bodies; ++b) {
         engine::GameObject& root = engine.CreateObject("Racer");
         engine::GameObject& body = engine.CreateObject("Body", &root);
-        for (int i = 0; i < 12; ++i) engine.CreateObject("Limb" + std::to_string(i), &body);
+        for (int i = 0; i < 12; ++i)
+            engine.CreateObject("Limb" + std::to_string(i), &body);
         auto* animator = root.AddComponent<engine::Animator>();
         animator->AddState(MakeClip("Ani_Run", true, 0.6f, 12));
         animator->AddState(MakeClip("Ani_Attack", false, 0.5f, 12));
@@ -50,7 +51,8 @@ void BM_AnimatorFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (++frame % 30 == 0) {
             for (size_t i = static_cast<size_t>(frame / 30 % 2); i < animators.size(); i += 2)
-                animators[i]->CrossFade(animators[i]->IsCurrentState("Ani_Run") ? "Ani_Attack" : "Ani_Run", 0.1f);
+                animators[i]->CrossFade(animators[i]->IsCurrentState("Ani_Run") ? "Ani_Attack" : "Ani_Run",
+                                        0.1f);
         }
         engine.Frame(1.0f / 60.0f);
     }
@@ -64,7 +66,8 @@ void BM_TweenFrame(benchmark::State& state) {
     engine::TweenSystem tweens(engine);
     const int foods = static_cast<int>(state.range(0));
     std::vector<engine::Transform*> transforms;
-    for (int i = 0; i < foods; ++i) transforms.push_back(&engine.CreateObject("Food").GetTransform());
+    for (int i = 0; i < foods; ++i)
+        transforms.push_back(&engine.CreateObject("Food").GetTransform());
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % 20 == 0) {

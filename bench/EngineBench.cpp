@@ -23,9 +23,12 @@ public:
 void BM_EngineFrame(benchmark::State& state) {
     engine::Engine engine;
     const int resting = static_cast<int>(state.range(0));
-    for (int i = 0; i < resting; ++i) engine.CreateObject("food").AddComponent<Marker>();
-    for (int i = 0; i < 50; ++i) engine.CreateObject("spinner").AddComponent<Spinner>();
-    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    for (int i = 0; i < resting; ++i)
+        engine.CreateObject("food").AddComponent<Marker>();
+    for (int i = 0; i < 50; ++i)
+        engine.CreateObject("spinner").AddComponent<Spinner>();
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000);
 

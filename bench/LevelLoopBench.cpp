@@ -30,7 +30,8 @@ void BM_LevelLoopFrame(benchmark::State& state) {
             state.SkipWithError("the level did not start");
             return;
         }
-        for (auto _ : state) engine.Frame(1.0f / 60.0f);
+        for (auto _ : state)
+            engine.Frame(1.0f / 60.0f);
     }
     std::filesystem::remove_all(dataDir);
 }

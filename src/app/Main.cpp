@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "Folder for settings and logs (default: $XDG_DATA_HOME/kivrace)");
     cli.add_option("--seed", o.seed, "Seed of every random draw")->capture_default_str();
     cli.add_option("--press", o.presses, "Press KEY at game time SECONDS, as KEY@SECONDS (repeatable)");
-    cli.add_flag("--autoplay", o.autoplay, "Tap start once a level is loaded and the result button after a second");
+    cli.add_flag("--autoplay", o.autoplay,
+                 "Tap start once a level is loaded and the result button after a second");
     cli.add_option("--quit-after-levels", o.quitAfterLevels, "Quit once this many levels have been played");
     cli.add_option("--max-seconds", o.maxSeconds, "Quit after this much game time");
     cli.add_option("--report", o.report, "Append one JSON line per finished level to this file");
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     } else {
         options.assetRoots.assign(o.assetRoots.begin(), o.assetRoots.end());
     }
-    options.resourceMode = o.tables == "text" ? KivSpace::ResourceMode::Editor : KivSpace::ResourceMode::Package;
+    options.resourceMode =
+        o.tables == "text" ? KivSpace::ResourceMode::Editor : KivSpace::ResourceMode::Package;
 
     std::ofstream report;
     if (!o.report.empty()) {
@@ -123,13 +125,16 @@ int main(int argc, char** argv) {
             s_log.Info("level finished: {}", r.ToJson());
             if (report) report << r.ToJson() << '\n' << std::flush;
         };
-        if (o.autoplay) engine.CreateObjectIn(engine.PersistentScene(), "AutoPlayer").AddComponent<KivSpace::AutoPlayer>();
+        if (o.autoplay)
+            engine.CreateObjectIn(engine.PersistentScene(), "AutoPlayer")
+                .AddComponent<KivSpace::AutoPlayer>();
 
         constexpr float kFrame = 1.0f / 60.0f;
         std::vector<engine::Key> held;
         for (;;) {
             const double next = engine.GetTime().time + kFrame;
-            for (engine::Key k : held) engine.GetInput().SetKey(k, false);
+            for (engine::Key k : held)
+                engine.GetInput().SetKey(k, false);
             held.clear();
             for (ScriptedPress& p : presses) {
                 if (p.done || p.at > next + 1e-9) continue;

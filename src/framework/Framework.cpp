@@ -34,7 +34,8 @@ ProcedureService* GameEntry::Procedure = nullptr;
 Framework::Framework(engine::Engine& engine, FrameworkOptions options)
     : m_engine(engine), m_options(std::move(options)) {
     m_resource = std::make_unique<ResourceService>();
-    for (const auto& root : m_options.assetRoots) m_resource->AddRoot(root);
+    for (const auto& root : m_options.assetRoots)
+        m_resource->AddRoot(root);
     m_event = std::make_unique<EventService>();
     m_dataTable = std::make_unique<DataTableService>(m_resource.get());
     m_config = std::make_unique<ConfigService>(m_resource.get());

@@ -19,7 +19,8 @@ template <typename F>
 std::string CurveRow(int id, F value) {
     std::ostringstream s;
     s << "\t" << id << "\tnote";
-    for (int k = 0; k < 100; ++k) s << "\t" << value(k);
+    for (int k = 0; k < 100; ++k)
+        s << "\t" << value(k);
     s << "\n";
     return s.str();
 }
@@ -37,9 +38,12 @@ protected:
         auto& tables = fw->DataTable();
         KivSpace::RegisterDataRowTypes(tables);
         using framework::DataTableFormat;
-        tables.CreateDataTable("PlayerLevel", CurveRow(7, [](int) { return 5; }), DataTableFormat::Text, "PlayerLevel");
-        tables.CreateDataTable("PlayerRenderScale", CurveRow(7, [](int) { return 0.1f; }), DataTableFormat::Text, "Scale");
-        tables.CreateDataTable("PlayerRenderLevel", CurveRow(3, [](int k) { return 20001 + k / 3; }), DataTableFormat::Text, "Render");
+        tables.CreateDataTable("PlayerLevel", CurveRow(7, [](int) { return 5; }), DataTableFormat::Text,
+                               "PlayerLevel");
+        tables.CreateDataTable("PlayerRenderScale", CurveRow(7, [](int) { return 0.1f; }),
+                               DataTableFormat::Text, "Scale");
+        tables.CreateDataTable("PlayerRenderLevel", CurveRow(3, [](int k) { return 20001 + k / 3; }),
+                               DataTableFormat::Text, "Render");
         tables.CreateDataTable("RenderMat", "\t20001\tbody\t300\n", DataTableFormat::Text, "RenderMat");
         tables.CreateDataTable("Player",
                                "\t101\tai\t101\t101\t4\t0.5\t1\t2\t3\t8\t1\t0.5\t3\t9\t1\t2\t7\t9\t11\n",
@@ -109,7 +113,8 @@ TEST_F(FactoryFixture, PlayerDataCopiesTheRacerRowAndTheGuardFacesAway) {
     EXPECT_EQ(p->PlayerRenderLevelID, 9);
     EXPECT_EQ(p->PlayerMoveSpeedId, 11);
 
-    const auto guard = EntityDataFactory::CheckPlayerEntityData(nullptr, {1, 0, 2}, {0, 10, 0}, 101, KivSpace::MatEnum::Two);
+    const auto guard =
+        EntityDataFactory::CheckPlayerEntityData(nullptr, {1, 0, 2}, {0, 10, 0}, 101, KivSpace::MatEnum::Two);
     EXPECT_EQ(guard->TypeId(), 10101);
     EXPECT_NEAR(engine::math::QuatToEuler(guard->Rotation).y, 190.0f, 1e-3f);
 }
@@ -128,8 +133,10 @@ TEST(DoorLevelChange, EachOperationAsksForItsChange) {
 using LevelRowFixture = KivTest::GameFixture;
 TEST_F(LevelRowFixture, PlayerDataTakesTheRenderColumnOfItsColour) {
     ASSERT_TRUE(WaitForState(KivSpace::GameState::Loaded));
-    const auto three = EntityDataFactory::PlayerEntityData(101, {1, 0, 1}, KivSpace::FoodType::Public, KivSpace::MatEnum::Three);
-    const auto pub = EntityDataFactory::PlayerEntityData(101, {1, 0, 1}, KivSpace::FoodType::Public, KivSpace::MatEnum::pub);
+    const auto three = EntityDataFactory::PlayerEntityData(101, {1, 0, 1}, KivSpace::FoodType::Public,
+                                                           KivSpace::MatEnum::Three);
+    const auto pub = EntityDataFactory::PlayerEntityData(101, {1, 0, 1}, KivSpace::FoodType::Public,
+                                                         KivSpace::MatEnum::pub);
     const auto row = EntityDataFactory::PlayerEntityData(101);
     ASSERT_TRUE(three && pub && row);
     EXPECT_EQ(three->PlayerRenderLevelID, game().CurrentGame->GetCurrentLevel()->Render3());

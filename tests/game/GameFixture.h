@@ -50,7 +50,8 @@ protected:
         engine.reset();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine->Frame(1.0f / 60.0f);
     }
     // Runs frames until `done` holds (at most `limit` frames); false if it never did.
     bool RunUntil(const std::function<bool()>& done, int limit = 600) {

@@ -29,11 +29,16 @@ protected:
 
     void SetUp() override {
         std::filesystem::create_directories(root / "Scenes");
-        for (const char* name : {"A", "B"}) std::ofstream(root / "Scenes" / (std::string(name) + ".scene")) << R"({ "roots": [ { "name": "X" } ] })";
-        fw = std::make_unique<framework::Framework>(engine, framework::FrameworkOptions{root / "data", {root}});
+        for (const char* name : {"A", "B"})
+            std::ofstream(root / "Scenes" / (std::string(name) + ".scene"))
+                << R"({ "roots": [ { "name": "X" } ] })";
+        fw = std::make_unique<framework::Framework>(engine,
+                                                    framework::FrameworkOptions{root / "data", {root}});
         manager = LevelSceneManager::Instance();
-        manager->OnLevelSceneLoad.Add([this](const std::string& name, const std::any&) { loaded.push_back(name); });
-        manager->OnLevelSceneLoadUpdate.Add([this](const std::string&, const std::any&, float p) { progress.push_back(p); });
+        manager->OnLevelSceneLoad.Add(
+            [this](const std::string& name, const std::any&) { loaded.push_back(name); });
+        manager->OnLevelSceneLoadUpdate.Add(
+            [this](const std::string&, const std::any&, float p) { progress.push_back(p); });
     }
     void TearDown() override {
         engine.Shutdown();
@@ -41,7 +46,8 @@ protected:
         std::filesystem::remove_all(root);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.016f);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(0.016f);
     }
 };
 
@@ -105,16 +111,18 @@ TEST(GameSetting, EachViewPicksItsCameraAndEveryOtherViewTheHomeCamera) {
         "Camera_Home": {"portName": "home"}, "Camera_Game": {"portName": "game"},
         "Camera_Success": {"portName": "success"}, "Camera_Fail": {"portName": "fail"},
         "Camera_Fight": {"portName": "fight", "rotate": 15, "evel": 40, "offset": [0, 5, -12]},
-        "FixedLevelIndex": 3 })", "test.json", so));
+        "FixedLevelIndex": 3 })",
+                                               "test.json", so));
     engine::Engine engine;
     auto* setting = engine.CreateObject("s").AddComponent<KivSpace::GameSetting>();
     setting->Setting = std::make_shared<KivSpace::GameSettingSo>(so);
     using KivSpace::ViewPort;
     const std::pair<ViewPort, const char*> cases[] = {
-        {ViewPort::None, "home"},         {ViewPort::HomeView, "home"}, {ViewPort::GameView, "game"},
+        {ViewPort::None, "home"},           {ViewPort::HomeView, "home"}, {ViewPort::GameView, "game"},
         {ViewPort::SuccessView, "success"}, {ViewPort::FailView, "fail"}, {ViewPort::FightView, "fight"},
         {ViewPort::CustomView, "home"}};
-    for (const auto& [port, name] : cases) EXPECT_EQ(setting->CameraSetting(port).portName, name) << KivSpace::ToString(port);
+    for (const auto& [port, name] : cases)
+        EXPECT_EQ(setting->CameraSetting(port).portName, name) << KivSpace::ToString(port);
     EXPECT_EQ(setting->CameraSetting(ViewPort::FightView).offset, engine::Vec3(0, 5, -12));
     // A fixed level index is set, yet the fixed-level switch stays off: the progress decides.
     EXPECT_FALSE(setting->IsFixLevel());
@@ -138,7 +146,8 @@ TEST(UserSetting, StoresAllEightFieldsAndReadsBackWhatItCan) {
     const auto partial = nlohmann::json::parse(R"({"LogicLevelId": 2})").get<KivSpace::UserSetting>();
     EXPECT_EQ(partial.LogicLevelId, 2);
     EXPECT_EQ(partial.UILevelId, 1);  // missing members keep their defaults
-    EXPECT_THROW(nlohmann::json::parse(R"({"LogicLevelId": "two"})").get<KivSpace::UserSetting>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json::parse(R"({"LogicLevelId": "two"})").get<KivSpace::UserSetting>(),
+                 nlohmann::json::exception);
 }
 
 TEST(CommonButton, APressDraggedOffAndReleasedStillClicksAndOnlyThePrimaryButtonCounts) {

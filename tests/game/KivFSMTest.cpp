@@ -15,10 +15,14 @@ using namespace KivSpace::Fsm;
 enum class Key { Idle = 0, A = 1, B = 2, C = 3 };
 std::string_view ToString(Key k) {
     switch (k) {
-        case Key::Idle: return "Idle";
-        case Key::A: return "A";
-        case Key::B: return "B";
-        case Key::C: return "C";
+        case Key::Idle:
+            return "Idle";
+        case Key::A:
+            return "A";
+        case Key::B:
+            return "B";
+        case Key::C:
+            return "C";
     }
     return "?";
 }
@@ -69,7 +73,8 @@ struct Fixture : ::testing::Test {
 TEST_F(Fixture, ChangeExitsThenEntersWithKeysAlreadySet) {
     fsm.ChangeState(Key::A);
     fsm.ChangeState(Key::B);
-    EXPECT_EQ(owner.log, (std::vector<std::string>{"A.enter old=Idle cur=A", "A.exit", "B.enter old=A cur=B"}));
+    EXPECT_EQ(owner.log,
+              (std::vector<std::string>{"A.enter old=Idle cur=A", "A.exit", "B.enter old=A cur=B"}));
     EXPECT_EQ(fsm.CurrentStateKey, Key::B);
     EXPECT_EQ(fsm.OldStateKey, Key::A);
     EXPECT_EQ(fsm.LastState, a.get());

@@ -33,8 +33,11 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 void TapResultButton() {
-    if (auto* f = dynamic_cast<KivSpace::SuccessForm*>(KivSpace::UIExtension::GetUIForm(UIFormId::SuccessForm))) f->OnSkipButtonClick();
-    if (auto* f = dynamic_cast<KivSpace::FailForm*>(KivSpace::UIExtension::GetUIForm(UIFormId::FailForm))) f->OnRePlayButtoClick();
+    if (auto* f =
+            dynamic_cast<KivSpace::SuccessForm*>(KivSpace::UIExtension::GetUIForm(UIFormId::SuccessForm)))
+        f->OnSkipButtonClick();
+    if (auto* f = dynamic_cast<KivSpace::FailForm*>(KivSpace::UIExtension::GetUIForm(UIFormId::FailForm)))
+        f->OnRePlayButtoClick();
 }
 
 TEST_F(GameFixture, AFreshInstallPlaysRowZeroAndWritesNothingUntilAWin) {
@@ -63,9 +66,10 @@ TEST_F(GameFixture, StartIsIgnoredUntilTheSceneIsLoaded) {
 
 TEST_F(GameFixture, AWinAdvancesAndSavesAFailKeepsTheProgressUnsaved) {
     std::vector<std::string> analytics;
-    KivSpace::GameEntry::Event->Subscribe<KivSpace::AnalysisEvent>([&](const void*, const KivSpace::AnalysisEvent& e) {
-        analytics.push_back(std::to_string(static_cast<int>(e.analysisEnum)) + ":" + e.CachedDataStr);
-    });
+    KivSpace::GameEntry::Event->Subscribe<KivSpace::AnalysisEvent>(
+        [&](const void*, const KivSpace::AnalysisEvent& e) {
+            analytics.push_back(std::to_string(static_cast<int>(e.analysisEnum)) + ":" + e.CachedDataStr);
+        });
     ASSERT_TRUE(WaitForState(GameState::Loaded));
     game().StartGame();
     Press(engine::Key::N);

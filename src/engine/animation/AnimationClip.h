@@ -5,7 +5,8 @@
 //     "Ani_Run": { "loop": true, "length": 0.6, "tracks": [
 //       { "path": "Body/LegL", "rotation": [[0, [20, 0, 0]], [0.3, [-20, 0, 0]], [0.6, [20, 0, 0]]] },
 //       { "path": "Body", "position": [[0, [0, 1, 0]], [0.3, [0, 1.1, 0]], [0.6, [0, 1, 0]]] } ] },
-//     "Ani_Die": { "length": 0.5, "tracks": [ { "path": "Body", "rotation": [[0, [0, 0, 0]], [0.5, [90, 0, 0]]],
+//     "Ani_Die": { "length": 0.5, "tracks": [ { "path": "Body", "rotation": [[0, [0, 0, 0]], [0.5, [90, 0,
+//     0]]],
 //                                             "scale": [[0, [1, 1, 1]], [0.5, [1, 0.8, 1]]] } ] } }
 //
 // - A track names its object by a path of child names from the animated object ("A/B/C"); an

@@ -35,7 +35,8 @@ void AnimationPlayer::SetClips(std::vector<AnimationClip> clips) {
     m_current = PlayState{};
     m_previous = PlayState{};
     m_fading = false;
-    for (AnimationClip& clip : clips) AddClip(std::move(clip));
+    for (AnimationClip& clip : clips)
+        AddClip(std::move(clip));
 }
 
 void AnimationPlayer::AddClip(AnimationClip clip) {
@@ -166,7 +167,8 @@ void AnimationPlayer::Bind(Transform& root) {
 }
 
 void AnimationPlayer::Sample(const PlayState& state, std::vector<LocalPose>& out) const {
-    for (size_t i = 0; i < m_targets.size(); ++i) out[i] = m_targets[i].rest;
+    for (size_t i = 0; i < m_targets.size(); ++i)
+        out[i] = m_targets[i].rest;
     const AnimationClip& clip = m_clips[static_cast<size_t>(state.clip)];
     const float t = clip.ClipTime(state.time);
     for (const AnimationTrack& track : clip.tracks) {

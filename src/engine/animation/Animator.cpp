@@ -9,7 +9,9 @@ namespace {
 const Logger s_log{"Animator"};
 }  // namespace
 
-Animator::Animator() { SetTickMask(kTickUpdate); }
+Animator::Animator() {
+    SetTickMask(kTickUpdate);
+}
 
 int Animator::StateOrWarn(std::string_view state, const char* operation) const {
     const int index = m_player.FindClip(state);

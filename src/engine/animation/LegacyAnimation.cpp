@@ -9,7 +9,9 @@ namespace {
 const Logger s_log{"Animation"};
 }  // namespace
 
-LegacyAnimation::LegacyAnimation() { SetTickMask(kTickUpdate); }
+LegacyAnimation::LegacyAnimation() {
+    SetTickMask(kTickUpdate);
+}
 
 bool LegacyAnimation::Play(std::string_view clip) {
     const int index = m_player.FindClip(clip);
@@ -21,7 +23,9 @@ bool LegacyAnimation::Play(std::string_view clip) {
     return true;
 }
 
-bool LegacyAnimation::Play() { return !m_defaultClip.empty() && Play(m_defaultClip); }
+bool LegacyAnimation::Play() {
+    return !m_defaultClip.empty() && Play(m_defaultClip);
+}
 
 void LegacyAnimation::Read(const Fields& fields) {
     m_player.SetClips(AnimationClip::ReadAll(fields, "clips"));

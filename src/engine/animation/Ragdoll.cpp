@@ -28,7 +28,9 @@ float SmoothStep(float x) {
 }
 }  // namespace
 
-Ragdoll::Ragdoll() { SetTickMask(kTickFixedUpdate | kTickLateUpdate); }
+Ragdoll::Ragdoll() {
+    SetTickMask(kTickFixedUpdate | kTickLateUpdate);
+}
 
 // Settings ------------------------------------------------------------------------------------------
 
@@ -137,7 +139,8 @@ void Ragdoll::BindPart(Part& part) {
     GameObject& object = t->GetGameObject();
     std::vector<Collider*> colliders;
     object.GetComponents(colliders);
-    const bool solid = std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return !c->IsTrigger(); });
+    const bool solid =
+        std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return !c->IsTrigger(); });
     if (!solid) object.AddComponent<SphereCollider>()->SetRadius(part.settings.radius);
     RigidBody* body = object.GetComponent<RigidBody>();
     if (!body) body = object.AddComponent<RigidBody>();
@@ -150,7 +153,8 @@ void Ragdoll::BindPart(Part& part) {
 }
 
 void Ragdoll::BindParts() {
-    for (Part& part : m_parts) BindPart(part);
+    for (Part& part : m_parts)
+        BindPart(part);
     // Parents before children, so a part's target can build on its parent part's target.
     for (Part& part : m_parts) {
         part.parentPart = -1;
@@ -160,7 +164,8 @@ void Ragdoll::BindParts() {
             const Part& other = m_parts[j];
             if (&other == &part || !other.object || !part.transform->IsChildOf(*other.transform)) continue;
             int depth = 0;
-            for (const Transform* a = other.transform; a; a = a->Parent()) ++depth;
+            for (const Transform* a = other.transform; a; a = a->Parent())
+                ++depth;
             if (depth > bestDepth) {
                 bestDepth = depth;
                 part.parentPart = static_cast<int>(j);
@@ -171,7 +176,8 @@ void Ragdoll::BindParts() {
     std::vector<int> depth(m_parts.size(), 0);
     for (size_t i = 0; i < m_parts.size(); ++i) {
         m_order.push_back(static_cast<int>(i));
-        for (int p = m_parts[i].parentPart; p >= 0; p = m_parts[static_cast<size_t>(p)].parentPart) ++depth[i];
+        for (int p = m_parts[i].parentPart; p >= 0; p = m_parts[static_cast<size_t>(p)].parentPart)
+            ++depth[i];
     }
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return depth[a] < depth[b]; });
 
@@ -182,7 +188,9 @@ void Ragdoll::BindParts() {
     m_bound = true;
 }
 
-bool Ragdoll::PartUsable(const Part& part) const { return part.object && part.body; }
+bool Ragdoll::PartUsable(const Part& part) const {
+    return part.object && part.body;
+}
 
 // Switching -----------------------------------------------------------------------------------------
 
@@ -241,7 +249,8 @@ void Ragdoll::UpdateTargets() {
         } else if (parentTransform) {
             parent = parentTransform->LocalToWorld();
         }
-        part.targetMatrix = parent * math::Compose(part.target.position, part.target.rotation, part.target.scale);
+        part.targetMatrix =
+            parent * math::Compose(part.target.position, part.target.rotation, part.target.scale);
         part.targetWorld = Vec3(part.targetMatrix[3]);
     }
 }
@@ -253,7 +262,9 @@ void Ragdoll::Awake() {
     Refresh();
 }
 
-void Ragdoll::OnEnable() { Refresh(); }
+void Ragdoll::OnEnable() {
+    Refresh();
+}
 
 void Ragdoll::OnDisable() {
     // A sleeping ragdoll hands its parts back to the animation where they are.

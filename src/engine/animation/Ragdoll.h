@@ -19,7 +19,7 @@
 //   "parts": [ "Body/Torso", { "path": "Body/LegL", "mass": 0.5, "radius": 0.12 }, ... ]
 //            (mass default 1, radius default 0.15; a bare string takes the defaults)
 //   "state": "Alive" | "Dead" (Alive), "mode": "Active" | "Disabled" (Disabled),
-//   "pinWeight" (1), "killDuration" (0.5 s), "blendTime" (0.3 s), "pinStrength" (60 per s^2),
+//   "pinWeight" (0.5), "killDuration" (0.5 s), "blendTime" (0.3 s), "pinStrength" (60 per s^2),
 //   "pinDamping" (0.6, the spring's damping ratio)
 // Needs the engine's PhysicsWorld service; without one the parts stay animated (a warning says so).
 #pragma once
@@ -62,7 +62,7 @@ public:
     void SetBlendTime(float seconds) { m_blendTime = seconds < 0.0f ? 0.0f : seconds; }
 
     // Dead: state Dead and mode Active; alive: state Alive and mode Disabled. The pin weight is
-    // left as set.
+    // left as set (0.5 unless changed: a kill leaves the body half pinned).
     void SetDead(bool dead);
     void Kill() { SetDead(true); }
     void Revive() { SetDead(false); }
@@ -93,11 +93,11 @@ private:
         Handle<GameObject> object;
         Transform* transform = nullptr;
         Handle<RigidBody> body;
-        int parentPart = -1;        // nearest ancestor that is a part, or -1
-        LocalPose target;           // where the animation wants it, local to its parent
-        LocalPose from;             // where blending back started
-        Vec3 targetWorld{0.0f};     // target position in the world, this frame
-        Mat4 targetMatrix{1.0f};    // target world matrix (for the parts below it)
+        int parentPart = -1;      // nearest ancestor that is a part, or -1
+        LocalPose target;         // where the animation wants it, local to its parent
+        LocalPose from;           // where blending back started
+        Vec3 targetWorld{0.0f};   // target position in the world, this frame
+        Mat4 targetMatrix{1.0f};  // target world matrix (for the parts below it)
     };
 
     void BindParts();
@@ -112,7 +112,7 @@ private:
     Handle<Animator> m_animator;
     State m_state = State::Alive;
     Mode m_mode = Mode::Disabled;
-    float m_pinWeight = 1.0f;
+    float m_pinWeight = 0.5f;
     float m_killDuration = 0.5f;
     float m_blendTime = 0.3f;
     float m_pinStrength = 60.0f;

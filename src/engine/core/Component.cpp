@@ -7,9 +7,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_gameObject->GetTransform();
+}
 
-Engine& Component::GetEngine() const { return m_gameObject->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return m_gameObject->GetEngine();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return m_enabled && !m_destroyed && m_gameObject && m_gameObject->ActiveInHierarchy();
@@ -31,6 +35,8 @@ void Component::StartRoutine(Routine routine) {
     GetEngine().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopOwnedBy(*this); }
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopOwnedBy(*this);
+}
 
 }  // namespace engine

@@ -23,7 +23,13 @@ class Component : public Object {
 public:
     // Which per-frame calls a component takes. Components that never update (markers, static
     // colliders, thousands of foods) clear these so the engine does not call empty hooks.
-    enum Tick : uint8_t { kTickNone = 0, kTickUpdate = 1, kTickLateUpdate = 2, kTickFixedUpdate = 4, kTickAll = 7 };
+    enum Tick : uint8_t {
+        kTickNone = 0,
+        kTickUpdate = 1,
+        kTickLateUpdate = 2,
+        kTickFixedUpdate = 4,
+        kTickAll = 7
+    };
 
     Component() = default;
     ~Component() override;

@@ -20,7 +20,8 @@ public:
 
     template <typename T>
     void Register(std::string typeName) {
-        Register(std::move(typeName), [](GameObject& object) -> Component* { return object.AddComponent<T>(); });
+        Register(std::move(typeName),
+                 [](GameObject& object) -> Component* { return object.AddComponent<T>(); });
     }
     void Register(std::string typeName, Creator creator);
     bool Has(std::string_view typeName) const;

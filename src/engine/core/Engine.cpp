@@ -28,7 +28,9 @@ Engine::Engine() {
     m_persistent->m_loaded = true;
 }
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+}
 
 void Engine::Shutdown() {
     m_routines.StopAll();
@@ -36,9 +38,12 @@ void Engine::Shutdown() {
     // components talk to (physics, rendering) still exist.
     std::vector<GameObject*> roots;
     for (const auto& scene : m_scenes)
-        for (const auto& r : scene->Roots()) roots.push_back(r.get());
-    for (const auto& r : m_persistent->Roots()) roots.push_back(r.get());
-    for (GameObject* r : roots) Destroy(*r);
+        for (const auto& r : scene->Roots())
+            roots.push_back(r.get());
+    for (const auto& r : m_persistent->Roots())
+        roots.push_back(r.get());
+    for (GameObject* r : roots)
+        Destroy(*r);
     FlushDestroyed();
     m_systems.clear();
 }
@@ -75,7 +80,8 @@ void Engine::Frame(float realDeltaSeconds) {
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
         RunTick(2, t.fixedDeltaTime);
-        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->FixedStep(t.fixedDeltaTime);
+        for (size_t i = 0; i < m_systems.size(); ++i)
+            m_systems[i].system->FixedStep(t.fixedDeltaTime);
         t.fixedTime += t.fixedDeltaTime;
         ++t.fixedStepCount;
         m_routines.SetClock(t.time, t.frameCount, t.fixedStepCount);
@@ -87,14 +93,17 @@ void Engine::Frame(float realDeltaSeconds) {
     if (m_accumulator < 0.0) m_accumulator = 0.0;
 
     t.deltaTime = dt;
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Update(dt);
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i].system->Update(dt);
     RunStarts();
     RunTick(0, dt);
     m_routines.Resume(WaitKind::kSeconds);
     m_routines.Resume(WaitKind::kNextFrame);
     RunTick(1, dt);
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->LateUpdate(dt);
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i].system->LateUpdate(dt);
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        m_systems[i].system->Render();
     m_routines.Resume(WaitKind::kEndOfFrame);
     FlushDestroyed();
     if (m_ticksDirty) CompactTicks();
@@ -119,9 +128,15 @@ void Engine::RunTick(int kind, float dt) {
         Component* c = list[i];
         if (!c || !c->m_started) continue;
         switch (kind) {
-            case 0: c->Update(dt); break;
-            case 1: c->LateUpdate(dt); break;
-            default: c->FixedUpdate(dt); break;
+            case 0:
+                c->Update(dt);
+                break;
+            case 1:
+                c->LateUpdate(dt);
+                break;
+            default:
+                c->FixedUpdate(dt);
+                break;
         }
     }
     if (m_ticksDirty) CompactTicks();
@@ -185,15 +200,19 @@ Scene* Engine::LoadScene(std::string_view text, std::string path, std::string_vi
     }
     Scene& scene = CreateScene(std::move(path));
     ObjectReader reader(*this, std::string(fileName));
-    for (size_t i = 0; i < roots->size(); ++i) reader.Build((*roots)[i], scene, nullptr, "/roots/" + std::to_string(i));
-    for (size_t i = 0; i < scene.m_roots.size(); ++i) FinishConstruction(*scene.m_roots[i]);
+    for (size_t i = 0; i < roots->size(); ++i)
+        reader.Build((*roots)[i], scene, nullptr, "/roots/" + std::to_string(i));
+    for (size_t i = 0; i < scene.m_roots.size(); ++i)
+        FinishConstruction(*scene.m_roots[i]);
     return &scene;
 }
 
 void Engine::UnloadScene(Scene& scene) {
     std::vector<GameObject*> roots;
-    for (const auto& r : scene.Roots()) roots.push_back(r.get());
-    for (GameObject* r : roots) Destroy(*r);
+    for (const auto& r : scene.Roots())
+        roots.push_back(r.get());
+    for (GameObject* r : roots)
+        Destroy(*r);
     scene.m_loaded = false;
     if (&scene == m_scenes.front().get() || &scene == m_persistent.get()) return;
     for (auto it = m_scenes.begin(); it != m_scenes.end(); ++it) {
@@ -226,12 +245,15 @@ void Engine::LoadedScenes(std::vector<Scene*>& out) const {
 
 std::vector<const Scene*> Engine::AllScenes() const {
     std::vector<const Scene*> out;
-    for (const auto& s : m_scenes) out.push_back(s.get());
+    for (const auto& s : m_scenes)
+        out.push_back(s.get());
     out.push_back(m_persistent.get());
     return out;
 }
 
-const std::vector<std::unique_ptr<GameObject>>& Engine::SceneRoots(const Scene& scene) { return scene.m_roots; }
+const std::vector<std::unique_ptr<GameObject>>& Engine::SceneRoots(const Scene& scene) {
+    return scene.m_roots;
+}
 
 // Objects ------------------------------------------------------------------------------------------
 
@@ -264,11 +286,13 @@ void Engine::FinishConstruction(GameObject& root) {
     struct Clear {
         static void Run(GameObject& o) {
             o.m_constructing = false;
-            for (const auto& child : o.m_children) Run(*child);
+            for (const auto& child : o.m_children)
+                Run(*child);
         }
     };
     Clear::Run(root);
-    root.UpdateActiveInHierarchy(root.m_parent ? root.m_parent->m_activeInHierarchy : root.GetScene().IsLoaded());
+    root.UpdateActiveInHierarchy(root.m_parent ? root.m_parent->m_activeInHierarchy
+                                               : root.GetScene().IsLoaded());
 }
 
 void Engine::Destroy(GameObject& object) {
@@ -284,7 +308,8 @@ void Engine::Destroy(GameObject& object) {
                 c->m_destroyed = true;
                 c->MarkDestroyed();
             }
-            for (const auto& child : o.m_children) Run(*child);
+            for (const auto& child : o.m_children)
+                Run(*child);
         }
     };
     Mark::Run(object);
@@ -327,12 +352,14 @@ void Engine::FlushDestroyed() {
         m_destroyedObjects.clear();
         struct Hooks {
             static void Run(GameObject& o) {
-                for (const auto& child : o.m_children) Run(*child);
+                for (const auto& child : o.m_children)
+                    Run(*child);
                 for (const auto& c : o.m_components)
                     if (c->m_awoken) c->OnDestroy();
             }
         };
-        for (auto& o : objects) Hooks::Run(*o);
+        for (auto& o : objects)
+            Hooks::Run(*o);
         objects.clear();
     }
     m_unloadedScenes.clear();
@@ -351,7 +378,8 @@ GameObject* FindInTree(GameObject& o, std::string_view tag, std::string_view nam
 void FindAllInTree(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
     if (!o.ActiveInHierarchy()) return;
     if (o.Tag() == tag) out.push_back(&o);
-    for (const auto& child : o.Children()) FindAllInTree(*child, tag, out);
+    for (const auto& child : o.Children())
+        FindAllInTree(*child, tag, out);
 }
 }  // namespace
 
@@ -364,7 +392,8 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 
 void Engine::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     for (const Scene* s : AllScenes())
-        for (const auto& root : s->Roots()) FindAllInTree(*root, tag, out);
+        for (const auto& root : s->Roots())
+            FindAllInTree(*root, tag, out);
 }
 
 GameObject* Engine::Find(std::string_view name) const {

@@ -26,9 +26,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
-#include <string_view>
 #include <vector>
 
 namespace engine {

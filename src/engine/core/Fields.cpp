@@ -32,7 +32,8 @@ bool ReadFloats(const nlohmann::json& v, float* out) {
     for (int i = 0; i < N; ++i) {
         if (!v[static_cast<size_t>(i)].is_number()) return false;
     }
-    for (int i = 0; i < N; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+    for (int i = 0; i < N; ++i)
+        out[i] = v[static_cast<size_t>(i)].get<float>();
     return true;
 }
 }  // namespace
@@ -40,15 +41,17 @@ bool ReadFloats(const nlohmann::json& v, float* out) {
 Fields::Fields(const nlohmann::json& object, std::string where)
     : m_object(object.is_object() ? &object : &EmptyObject()), m_where(std::move(where)) {}
 
-bool Fields::Has(std::string_view key) const { return m_object->contains(key); }
+bool Fields::Has(std::string_view key) const {
+    return m_object->contains(key);
+}
 
 void Fields::Error(std::string_view key, std::string_view problem) const {
     s_log.Error("{}: field '{}': {}", m_where, key, problem);
 }
 
-#define KIV_FIELD_LOOKUP                      \
-    auto it = m_object->find(key);            \
-    if (it == m_object->end()) return false;  \
+#define KIV_FIELD_LOOKUP                     \
+    auto it = m_object->find(key);           \
+    if (it == m_object->end()) return false; \
     const nlohmann::json& v = *it;
 
 bool Fields::Get(std::string_view key, bool& out) const {

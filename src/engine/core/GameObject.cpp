@@ -15,7 +15,9 @@ GameObject::~GameObject() {
     m_components.clear();
 }
 
-bool GameObject::IsUsable(const Component& c) { return !c.m_destroyed; }
+bool GameObject::IsUsable(const Component& c) {
+    return !c.m_destroyed;
+}
 
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (const auto& child : m_children)
@@ -65,7 +67,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             if (c->m_live) m_engine->OnLeftLive(*c);
         }
     }
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
+    for (size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
 }
 
 std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
@@ -92,7 +95,8 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
 
 void GameObject::SetSceneRecursive(Scene& scene) {
     m_scene = &scene;
-    for (const auto& child : m_children) child->SetSceneRecursive(scene);
+    for (const auto& child : m_children)
+        child->SetSceneRecursive(scene);
 }
 
 }  // namespace engine

@@ -75,7 +75,8 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         GetComponents(out);
-        for (const auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+        for (const auto& child : m_children)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     // This object first, then its parents up to the root.
     template <typename T>

@@ -34,7 +34,8 @@ public:
     // Two handles are equal when they name the same target, dead or alive.
     template <typename U>
     bool operator==(const Handle<U>& other) const {
-        return m_life == other.LifeBlock() && static_cast<const void*>(m_ptr) == static_cast<const void*>(other.Raw());
+        return m_life == other.LifeBlock() &&
+               static_cast<const void*>(m_ptr) == static_cast<const void*>(other.Raw());
     }
     bool Is(const T* target) const { return target && Get() == target; }
 

@@ -7,11 +7,19 @@ namespace engine {
 
 namespace {
 
-constexpr std::string_view kNames[] = {
-    "Unknown", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space", "Enter",
-    "Escape", "Tab", "Backspace", "Left", "Right", "Up", "Down", "LeftShift", "RightShift", "LeftControl",
-    "RightControl", "Backquote", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+constexpr std::string_view kNames[] = {"Unknown",   "A",         "B",          "C",           "D",
+                                       "E",         "F",         "G",          "H",           "I",
+                                       "J",         "K",         "L",          "M",           "N",
+                                       "O",         "P",         "Q",          "R",           "S",
+                                       "T",         "U",         "V",          "W",           "X",
+                                       "Y",         "Z",         "0",          "1",           "2",
+                                       "3",         "4",         "5",          "6",           "7",
+                                       "8",         "9",         "Space",      "Enter",       "Escape",
+                                       "Tab",       "Backspace", "Left",       "Right",       "Up",
+                                       "Down",      "LeftShift", "RightShift", "LeftControl", "RightControl",
+                                       "Backquote", "F1",        "F2",         "F3",          "F4",
+                                       "F5",        "F6",        "F7",         "F8",          "F9",
+                                       "F10",       "F11",       "F12"};
 static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -49,7 +57,9 @@ float Input::GetAxis(std::string_view name) const {
     return 0.0f;
 }
 
-void Input::ResetInputAxes() { m_axesReset = true; }
+void Input::ResetInputAxes() {
+    m_axesReset = true;
+}
 
 void Input::SetKey(Key key, bool down) {
     const size_t i = Index(key);

@@ -21,7 +21,9 @@ inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 
-inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat Identity() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Rotation from Euler angles in degrees (Z, then X, then Y).
 Quat EulerToQuat(const Vec3& degrees);
@@ -34,8 +36,12 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 float AngleBetween(const Quat& a, const Quat& b);  // degrees
 // Shortest signed difference a -> b of two angles in degrees, in (-180, 180].
 float DeltaAngle(float a, float b);
-inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 Mat4 Compose(const Vec3& position, const Quat& rotation, const Vec3& scale);
 
 }  // namespace math

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 void RoutineScheduler::Step(Entry& entry) {
     entry.handle.promise().wait = WaitKind::kNone;
@@ -24,11 +26,16 @@ void RoutineScheduler::Step(Entry& entry) {
 bool RoutineScheduler::IsDue(const Entry& entry) const {
     switch (entry.wait) {
         // A little slack: clocks add up float steps, and 5 x 0.01 s must count as 0.05 s.
-        case WaitKind::kSeconds: return entry.stamp < m_frame && entry.due <= m_now + 1e-5;
-        case WaitKind::kNextFrame: return entry.stamp < m_frame;
-        case WaitKind::kFixedUpdate: return entry.stamp < m_fixedStep;
-        case WaitKind::kEndOfFrame: return entry.stamp <= m_frame;
-        case WaitKind::kNone: return false;
+        case WaitKind::kSeconds:
+            return entry.stamp < m_frame && entry.due <= m_now + 1e-5;
+        case WaitKind::kNextFrame:
+            return entry.stamp < m_frame;
+        case WaitKind::kFixedUpdate:
+            return entry.stamp < m_fixedStep;
+        case WaitKind::kEndOfFrame:
+            return entry.stamp <= m_frame;
+        case WaitKind::kNone:
+            return false;
     }
     return false;
 }
@@ -90,15 +97,19 @@ void RoutineScheduler::StopOwnedBy(const Component& owner) {
 }
 
 void RoutineScheduler::StopAll() {
-    for (Entry& e : m_entries) e.stopped = true;
-    for (Entry& e : m_added) e.stopped = true;
+    for (Entry& e : m_entries)
+        e.stopped = true;
+    for (Entry& e : m_added)
+        e.stopped = true;
     if (m_resumeDepth == 0) Compact();
 }
 
 int RoutineScheduler::Count() const {
     int n = 0;
-    for (const Entry& e : m_entries) n += e.stopped ? 0 : 1;
-    for (const Entry& e : m_added) n += e.stopped ? 0 : 1;
+    for (const Entry& e : m_entries)
+        n += e.stopped ? 0 : 1;
+    for (const Entry& e : m_added)
+        n += e.stopped ? 0 : 1;
     return n;
 }
 

@@ -10,7 +10,9 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
-int Transform::ChildCount() const { return m_owner->ChildCount(); }
+int Transform::ChildCount() const {
+    return m_owner->ChildCount();
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -81,7 +83,8 @@ void Transform::Invalidate() {
     ++m_version;
     m_dirty = true;
     if (m_listener) m_listener->OnTransformChanged(*this);
-    for (const auto& child : m_owner->Children()) child->GetTransform().Invalidate();
+    for (const auto& child : m_owner->Children())
+        child->GetTransform().Invalidate();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -109,7 +112,9 @@ const Mat4& Transform::LocalToWorld() const {
     return m_localToWorld;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
     const Transform* parent = Parent();

@@ -30,9 +30,8 @@ float OutBounce(float t) {
 }
 
 constexpr std::array<std::string_view, 16> kNames = {
-    "Linear",  "InQuad",  "OutQuad",   "InOutQuad", "InCubic",   "OutCubic",
-    "InOutCubic", "InSine", "OutSine", "InOutSine", "InBack",    "OutBack",
-    "InOutBack", "InBounce", "OutBounce", "InOutBounce",
+    "Linear",  "InQuad",    "OutQuad", "InOutQuad", "InCubic",   "OutCubic", "InOutCubic", "InSine",
+    "OutSine", "InOutSine", "InBack",  "OutBack",   "InOutBack", "InBounce", "OutBounce",  "InOutBounce",
 };
 
 }  // namespace
@@ -42,11 +41,16 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;
     constexpr float pi = std::numbers::pi_v<float>;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u;
@@ -56,10 +60,14 @@ float Evaluate(Ease ease, float t) {
             const float u = 1.0f - t;
             return 1.0f - 4.0f * u * u * u;
         }
-        case Ease::InSine: return 1.0f - std::cos(t * pi * 0.5f);
-        case Ease::OutSine: return std::sin(t * pi * 0.5f);
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * pi));
-        case Ease::InBack: return t * t * ((kBack + 1.0f) * t - kBack);
+        case Ease::InSine:
+            return 1.0f - std::cos(t * pi * 0.5f);
+        case Ease::OutSine:
+            return std::sin(t * pi * 0.5f);
+        case Ease::InOutSine:
+            return 0.5f * (1.0f - std::cos(t * pi));
+        case Ease::InBack:
+            return t * t * ((kBack + 1.0f) * t - kBack);
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return 1.0f + u * u * ((kBack + 1.0f) * u + kBack);
@@ -72,10 +80,13 @@ float Evaluate(Ease ease, float t) {
             const float u = 2.0f * t - 2.0f;
             return 0.5f * (u * u * ((kBackInOut + 1.0f) * u + kBackInOut) + 2.0f);
         }
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
-            return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
+            return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
+                            : 0.5f * (1.0f + OutBounce(2.0f * t - 1.0f));
     }
     return t;
 }

@@ -45,7 +45,9 @@ GameObject* GateOf(const Object* owner) {
 
 // Tween handle ---------------------------------------------------------------------------------------
 
-bool Tween::IsActive() const { return m_system && m_system->Find(m_index, m_generation); }
+bool Tween::IsActive() const {
+    return m_system && m_system->Find(m_index, m_generation);
+}
 
 Tween& Tween::SetDelay(float seconds) {
     if (auto* r = m_system ? m_system->Find(m_index, m_generation) : nullptr; r && !r->started)
@@ -64,7 +66,8 @@ Tween& Tween::SetUnscaled(bool unscaled) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto* r = m_system ? m_system->Find(m_index, m_generation) : nullptr) r->onComplete = std::move(callback);
+    if (auto* r = m_system ? m_system->Find(m_index, m_generation) : nullptr)
+        r->onComplete = std::move(callback);
     return *this;
 }
 
@@ -97,7 +100,8 @@ TweenSystem::Record* TweenSystem::Find(uint32_t index, uint32_t generation) {
     return (r->used && r->generation == generation) ? r : nullptr;
 }
 
-Tween TweenSystem::Begin(Kind kind, Channel channel, const Object* key, float duration, Ease ease, Record*& out) {
+Tween TweenSystem::Begin(Kind kind, Channel channel, const Object* key, float duration, Ease ease,
+                         Record*& out) {
     if (channel != Channel::kNone && key) {
         for (const Slot& s : m_active) {
             Record* r = Find(s.index, s.generation);
@@ -145,9 +149,11 @@ void TweenSystem::Release(Record& r, uint32_t index) {
     --m_activeCount;
 }
 
-Tween TweenSystem::PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato, float elasticity) {
+Tween TweenSystem::PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato,
+                              float elasticity) {
     Record* r = nullptr;
-    Tween tween = Begin(Kind::kPunchScale, Channel::kScale, &target.GetGameObject(), duration, Ease::Linear, r);
+    Tween tween =
+        Begin(Kind::kPunchScale, Channel::kScale, &target.GetGameObject(), duration, Ease::Linear, r);
     r->object = Handle<GameObject>(&target.GetGameObject());
     r->transform = &target;
     r->punch = punch;
@@ -187,8 +193,8 @@ Tween TweenSystem::RotateTo(Transform& target, const Quat& rotation, float durat
     return tween;
 }
 
-Tween TweenSystem::Jump(Transform& target, const Vec3& endPoint, float jumpPower, int numJumps, float duration,
-                        Ease ease) {
+Tween TweenSystem::Jump(Transform& target, const Vec3& endPoint, float jumpPower, int numJumps,
+                        float duration, Ease ease) {
     Record* r = nullptr;
     Tween tween = Begin(Kind::kJump, Channel::kPosition, &target.GetGameObject(), duration, ease, r);
     r->object = Handle<GameObject>(&target.GetGameObject());
@@ -215,8 +221,8 @@ Tween TweenSystem::Fade(const Handle<ITweenAlpha>& target, float alpha, float du
     return tween;
 }
 
-Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float target, float duration,
-                      Ease ease, const Object* owner) {
+Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float target,
+                      float duration, Ease ease, const Object* owner) {
     Record* r = nullptr;
     Tween tween = Begin(Kind::kFloat, Channel::kNone, owner, duration, ease, r);
     if (owner) {
@@ -241,12 +247,22 @@ void TweenSystem::Start(Record& r) {
     r.started = true;
     switch (r.kind) {
         case Kind::kPunchScale:
-        case Kind::kScale: r.from = r.transform->LocalScale(); break;
+        case Kind::kScale:
+            r.from = r.transform->LocalScale();
+            break;
         case Kind::kMove:
-        case Kind::kJump: r.from = r.transform->Position(); break;
-        case Kind::kRotate: r.fromRotation = r.transform->Rotation(); break;
-        case Kind::kAlpha: r.from = Vec3(r.alpha->Alpha(), 0.0f, 0.0f); break;
-        case Kind::kFloat: r.from = Vec3(r.getter(), 0.0f, 0.0f); break;
+        case Kind::kJump:
+            r.from = r.transform->Position();
+            break;
+        case Kind::kRotate:
+            r.fromRotation = r.transform->Rotation();
+            break;
+        case Kind::kAlpha:
+            r.from = Vec3(r.alpha->Alpha(), 0.0f, 0.0f);
+            break;
+        case Kind::kFloat:
+            r.from = Vec3(r.getter(), 0.0f, 0.0f);
+            break;
     }
 }
 
@@ -256,8 +272,12 @@ void TweenSystem::Apply(Record& r, float progress) {
         case Kind::kPunchScale:
             r.transform->SetLocalScale(r.from + r.punch * PunchWave(progress, r.count, r.power));
             break;
-        case Kind::kScale: r.transform->SetLocalScale(r.from + (r.to - r.from) * e); break;
-        case Kind::kMove: r.transform->SetPosition(r.from + (r.to - r.from) * e); break;
+        case Kind::kScale:
+            r.transform->SetLocalScale(r.from + (r.to - r.from) * e);
+            break;
+        case Kind::kMove:
+            r.transform->SetPosition(r.from + (r.to - r.from) * e);
+            break;
         case Kind::kRotate:
             // glm's slerp takes the short arc (it flips the target when the dot is negative).
             r.transform->SetRotation(glm::normalize(glm::slerp(r.fromRotation, r.toRotation, e)));
@@ -267,20 +287,36 @@ void TweenSystem::Apply(Record& r, float progress) {
             r.transform->SetPosition(line + math::kUp * (r.power * JumpArc(progress, r.count)));
             break;
         }
-        case Kind::kAlpha: r.alpha->SetAlpha(math::Lerp(r.from.x, r.to.x, e)); break;
-        case Kind::kFloat: r.setter(math::Lerp(r.from.x, r.to.x, e)); break;
+        case Kind::kAlpha:
+            r.alpha->SetAlpha(math::Lerp(r.from.x, r.to.x, e));
+            break;
+        case Kind::kFloat:
+            r.setter(math::Lerp(r.from.x, r.to.x, e));
+            break;
     }
 }
 
 std::function<void()> TweenSystem::Finish(Record& r) {
     switch (r.kind) {
-        case Kind::kPunchScale: r.transform->SetLocalScale(r.from); break;
-        case Kind::kScale: r.transform->SetLocalScale(r.to); break;
+        case Kind::kPunchScale:
+            r.transform->SetLocalScale(r.from);
+            break;
+        case Kind::kScale:
+            r.transform->SetLocalScale(r.to);
+            break;
         case Kind::kMove:
-        case Kind::kJump: r.transform->SetPosition(r.to); break;
-        case Kind::kRotate: r.transform->SetRotation(r.toRotation); break;
-        case Kind::kAlpha: r.alpha->SetAlpha(r.to.x); break;
-        case Kind::kFloat: r.setter(r.to.x); break;
+        case Kind::kJump:
+            r.transform->SetPosition(r.to);
+            break;
+        case Kind::kRotate:
+            r.transform->SetRotation(r.toRotation);
+            break;
+        case Kind::kAlpha:
+            r.alpha->SetAlpha(r.to.x);
+            break;
+        case Kind::kFloat:
+            r.setter(r.to.x);
+            break;
     }
     return std::move(r.onComplete);
 }
@@ -311,7 +347,9 @@ int TweenSystem::Kill(const Object& target, bool complete) {
     return killed;
 }
 
-int TweenSystem::Kill(const Transform& target, bool complete) { return Kill(target.GetGameObject(), complete); }
+int TweenSystem::Kill(const Transform& target, bool complete) {
+    return Kill(target.GetGameObject(), complete);
+}
 
 void TweenSystem::KillAll() {
     // The slots stay until the next update compacts them: KillAll may run from a callback while

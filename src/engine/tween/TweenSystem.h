@@ -89,7 +89,8 @@ public:
     // decaying amplitude `punch`, and returns to exactly the start value. `elasticity` (0..1)
     // scales the swings below the start: 1 swings as far below as above, 0 never goes below.
     // The ease does not apply to a punch.
-    Tween PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+    Tween PunchScale(Transform& target, const Vec3& punch, float duration, int vibrato = 10,
+                     float elasticity = 1.0f);
     Tween ScaleTo(Transform& target, const Vec3& localScale, float duration, Ease ease = Ease::OutQuad);
     Tween MoveTo(Transform& target, const Vec3& position, float duration, Ease ease = Ease::OutQuad);
     // World rotation to the Euler angles (degrees), the shortest way.

@@ -4,9 +4,13 @@
 
 namespace framework {
 
-const std::string& EntityLogic::Name() const { return GetGameObject().Name(); }
+const std::string& EntityLogic::Name() const {
+    return GetGameObject().Name();
+}
 
-void EntityLogic::SetName(std::string name) { GetGameObject().SetName(std::move(name)); }
+void EntityLogic::SetName(std::string name) {
+    GetGameObject().SetName(std::move(name));
+}
 
 void EntityLogic::SetVisible(bool visible) {
     if (!m_available || m_visible == visible) return;
@@ -14,6 +18,8 @@ void EntityLogic::SetVisible(bool visible) {
     InternalSetVisible(visible);
 }
 
-void EntityLogic::InternalSetVisible(bool visible) { GetGameObject().SetActive(visible); }
+void EntityLogic::InternalSetVisible(bool visible) {
+    GetGameObject().SetActive(visible);
+}
 
 }  // namespace framework

@@ -38,9 +38,11 @@ public:
     virtual void OnRecycle() {}
     virtual void OnShow(const std::any& /*userData*/) {}
     virtual void OnHide(bool /*isShutdown*/, const std::any& /*userData*/) {}
-    virtual void OnAttached(EntityLogic& /*child*/, engine::Transform& /*parentTransform*/, const std::any& /*userData*/) {}
+    virtual void OnAttached(EntityLogic& /*child*/, engine::Transform& /*parentTransform*/,
+                            const std::any& /*userData*/) {}
     virtual void OnDetached(EntityLogic& /*child*/, const std::any& /*userData*/) {}
-    virtual void OnAttachTo(EntityLogic& /*parent*/, engine::Transform& /*parentTransform*/, const std::any& /*userData*/) {}
+    virtual void OnAttachTo(EntityLogic& /*parent*/, engine::Transform& /*parentTransform*/,
+                            const std::any& /*userData*/) {}
     virtual void OnDetachFrom(EntityLogic& /*parent*/, const std::any& /*userData*/) {}
     virtual void OnUpdate(float /*elapseSeconds*/, float /*realElapseSeconds*/) {}
     virtual void InternalSetVisible(bool visible);

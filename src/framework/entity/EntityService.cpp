@@ -23,15 +23,20 @@ EntityService::EntityService(engine::Engine& engine, ResourceService& resources,
 
 EntityService::~EntityService() = default;
 
-bool EntityService::HasEntityGroup(const std::string& name) const { return m_groups.count(name) != 0; }
+bool EntityService::HasEntityGroup(const std::string& name) const {
+    return m_groups.count(name) != 0;
+}
 
-void EntityService::AddEntityGroup(const std::string& name) { EnsureGroup(name); }
+void EntityService::AddEntityGroup(const std::string& name) {
+    EnsureGroup(name);
+}
 
 EntityService::Group& EntityService::EnsureGroup(const std::string& name) {
     Group& group = m_groups[name];
     if (!group.root) {
         // Entity objects live in the persistent scene: level scenes come and go beneath them.
-        engine::GameObject& root = m_engine.CreateObjectIn(m_engine.PersistentScene(), "Entity Group - " + name);
+        engine::GameObject& root =
+            m_engine.CreateObjectIn(m_engine.PersistentScene(), "Entity Group - " + name);
         group.root = engine::Handle<engine::GameObject>(&root);
     }
     return group;
@@ -42,9 +47,13 @@ int EntityService::PooledCount(const std::string& groupName) const {
     return it == m_groups.end() ? 0 : static_cast<int>(it->second.pool.size());
 }
 
-bool EntityService::HasEntity(int entityId) const { return m_entities.count(entityId) != 0; }
+bool EntityService::HasEntity(int entityId) const {
+    return m_entities.count(entityId) != 0;
+}
 
-bool EntityService::IsLoadingEntity(int entityId) const { return m_loading.count(entityId) != 0; }
+bool EntityService::IsLoadingEntity(int entityId) const {
+    return m_loading.count(entityId) != 0;
+}
 
 EntityLogic* EntityService::GetEntity(int entityId) const {
     auto it = m_entities.find(entityId);
@@ -56,10 +65,17 @@ int EntityService::ParentEntityId(int childId) const {
     return it == m_entities.end() ? 0 : it->second.parentId;
 }
 
-void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator creator, std::string assetPath,
-                               std::string groupName, int priority, std::any userData) {
-    Loading loading{entityId, std::move(assetPath), std::move(groupName), std::move(logicType), std::move(creator),
-                    std::move(userData), static_cast<float>(m_engine.GetTime().unscaledTime), m_nextSequence++};
+void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator creator,
+                               std::string assetPath, std::string groupName, int priority,
+                               std::any userData) {
+    Loading loading{entityId,
+                    std::move(assetPath),
+                    std::move(groupName),
+                    std::move(logicType),
+                    std::move(creator),
+                    std::move(userData),
+                    static_cast<float>(m_engine.GetTime().unscaledTime),
+                    m_nextSequence++};
     if (HasEntity(entityId) || IsLoadingEntity(entityId)) {
         FailShow(loading, "Entity id '" + std::to_string(entityId) + "' is already exist.");
         return;
@@ -76,7 +92,8 @@ void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator
         EntityLogic* logic = it->logic.Get();
         group.pool.erase(it);
         if (!logic) break;  // destroyed behind our back: load a fresh one
-        Record record{entityId, loading.asset, loading.group, loading.logicType, engine::Handle<EntityLogic>(logic)};
+        Record record{entityId, loading.asset, loading.group, loading.logicType,
+                      engine::Handle<EntityLogic>(logic)};
         ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
         return;
     }
@@ -94,8 +111,12 @@ void EntityService::RequestAsset(const std::string& asset, int priority) {
     if (m_requested[asset]) return;
     m_requested[asset] = true;
     LoadAssetCallbacks callbacks;
-    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) { OnAssetLoaded(path, text); };
-    callbacks.onFailure = [this](const std::string& path, const std::string& error) { OnAssetFailed(path, error); };
+    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) {
+        OnAssetLoaded(path, text);
+    };
+    callbacks.onFailure = [this](const std::string& path, const std::string& error) {
+        OnAssetFailed(path, error);
+    };
     m_resources.LoadAsset(asset, priority, std::move(callbacks));
 }
 
@@ -132,7 +153,8 @@ void EntityService::OnAssetFailed(const std::string& asset, const std::string& e
             ++it;
         }
     }
-    for (const Loading& loading : failed) FailShow(loading, error);
+    for (const Loading& loading : failed)
+        FailShow(loading, error);
 }
 
 void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab) {
@@ -148,7 +170,8 @@ void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab)
         FailShow(loading, "Can not create entity logic '" + loading.logicType + "'.");
         return;
     }
-    Record record{loading.id, loading.asset, loading.group, loading.logicType, engine::Handle<EntityLogic>(logic)};
+    Record record{loading.id, loading.asset, loading.group, loading.logicType,
+                  engine::Handle<EntityLogic>(logic)};
     const float duration = static_cast<float>(m_engine.GetTime().unscaledTime) - loading.queuedAt;
     ShowInstance(std::move(record), *logic, true, loading.userData, duration);
 }
@@ -179,8 +202,8 @@ void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, 
 }
 
 void EntityService::FailShow(const Loading& loading, const std::string& message) {
-    s_log.Warn("Show entity failure, entity id '{}', asset name '{}', error message '{}'.", loading.id, loading.asset,
-               message);
+    s_log.Warn("Show entity failure, entity id '{}', asset name '{}', error message '{}'.", loading.id,
+               loading.asset, message);
     auto e = std::make_unique<ShowEntityFailureEventArgs>();
     e->EntityId = loading.id;
     e->EntityLogicType = loading.logicType;
@@ -193,7 +216,8 @@ void EntityService::FailShow(const Loading& loading, const std::string& message)
 
 void EntityService::HideEntity(int entityId, std::any userData) {
     if (m_loading.erase(entityId)) {
-        m_readyToShow.erase(std::remove(m_readyToShow.begin(), m_readyToShow.end(), entityId), m_readyToShow.end());
+        m_readyToShow.erase(std::remove(m_readyToShow.begin(), m_readyToShow.end(), entityId),
+                            m_readyToShow.end());
         return;
     }
     if (!HasEntity(entityId)) {
@@ -208,7 +232,8 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
     if (it == m_entities.end()) return;
     // Children go first, then the entity leaves its parent.
     const std::vector<int> children = it->second.children;
-    for (int child : children) InternalHide(child, isShutdown, userData);
+    for (int child : children)
+        InternalHide(child, isShutdown, userData);
     if (it = m_entities.find(entityId); it == m_entities.end()) return;
     if (it->second.parentId != 0) DetachEntity(entityId, userData);
     if (it = m_entities.find(entityId); it == m_entities.end()) return;
@@ -245,7 +270,8 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
 void EntityService::HideAllLoadedEntities(std::any userData) {
     std::vector<int> ids;
     for (const auto& entry : m_updateOrder)
-        if (EntityLogic* logic = entry.Get(); logic && HasEntity(logic->EntityId())) ids.push_back(logic->EntityId());
+        if (EntityLogic* logic = entry.Get(); logic && HasEntity(logic->EntityId()))
+            ids.push_back(logic->EntityId());
     for (int id : ids)
         if (HasEntity(id)) InternalHide(id, m_isShutdown, userData);
 }
@@ -255,7 +281,8 @@ void EntityService::HideAllLoadingEntities() {
     m_readyToShow.clear();
 }
 
-void EntityService::AttachEntity(int childId, int parentId, engine::Transform* parentTransform, std::any userData) {
+void EntityService::AttachEntity(int childId, int parentId, engine::Transform* parentTransform,
+                                 std::any userData) {
     auto child = m_entities.find(childId);
     auto parent = m_entities.find(parentId);
     if (childId == parentId || child == m_entities.end() || parent == m_entities.end()) {

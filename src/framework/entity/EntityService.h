@@ -44,10 +44,12 @@ public:
     void AddEntityGroup(const std::string& name);
 
     template <typename T>
-    void ShowEntity(int entityId, std::string assetPath, std::string groupName, int priority, std::any userData) {
-        ShowEntity(entityId, typeid(T).name(),
-                   [](engine::GameObject& o) -> EntityLogic* { return o.template AddComponent<T>(); },
-                   std::move(assetPath), std::move(groupName), priority, std::move(userData));
+    void ShowEntity(int entityId, std::string assetPath, std::string groupName, int priority,
+                    std::any userData) {
+        ShowEntity(
+            entityId, typeid(T).name(),
+            [](engine::GameObject& o) -> EntityLogic* { return o.template AddComponent<T>(); },
+            std::move(assetPath), std::move(groupName), priority, std::move(userData));
     }
     void ShowEntity(int entityId, std::string logicType, LogicCreator creator, std::string assetPath,
                     std::string groupName, int priority, std::any userData);
@@ -66,7 +68,8 @@ public:
     void HideAllLoadingEntities();
 
     // Puts the child entity's object under the parent entity (or one of its transforms).
-    void AttachEntity(int childId, int parentId, engine::Transform* parentTransform = nullptr, std::any userData = {});
+    void AttachEntity(int childId, int parentId, engine::Transform* parentTransform = nullptr,
+                      std::any userData = {});
     void DetachEntity(int childId, std::any userData = {});
     int ParentEntityId(int childId) const;
 
@@ -111,7 +114,8 @@ private:
     void OnAssetLoaded(const std::string& asset, const std::string& text);
     void OnAssetFailed(const std::string& asset, const std::string& error);
     void CompleteShow(Loading& loading, const engine::Prefab& prefab);
-    void ShowInstance(Record record, EntityLogic& logic, bool isNew, const std::any& userData, float duration);
+    void ShowInstance(Record record, EntityLogic& logic, bool isNew, const std::any& userData,
+                      float duration);
     void FailShow(const Loading& loading, const std::string& message);
     void InternalHide(int entityId, bool isShutdown, const std::any& userData);
 

@@ -38,13 +38,15 @@ void EventService::Unsubscribe(int eventId, Token token) {
 bool EventService::Check(int eventId, Token token) const {
     auto it = m_handlers.find(eventId);
     if (it == m_handlers.end() || token == 0) return false;
-    return std::any_of(it->second.begin(), it->second.end(), [&](const Entry& e) { return e.token == token; });
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](const Entry& e) { return e.token == token; });
 }
 
 int EventService::Count(int eventId) const {
     auto it = m_handlers.find(eventId);
     if (it == m_handlers.end()) return 0;
-    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return e.token != 0; }));
+    return static_cast<int>(
+        std::count_if(it->second.begin(), it->second.end(), [](const Entry& e) { return e.token != 0; }));
 }
 
 void EventService::Fire(const void* sender, std::unique_ptr<GameEventArgs> e) {
@@ -52,7 +54,9 @@ void EventService::Fire(const void* sender, std::unique_ptr<GameEventArgs> e) {
     m_queue.push_back(Queued{sender, std::move(e)});
 }
 
-void EventService::FireNow(const void* sender, const GameEventArgs& e) { Deliver(sender, e); }
+void EventService::FireNow(const void* sender, const GameEventArgs& e) {
+    Deliver(sender, e);
+}
 
 void EventService::Deliver(const void* sender, const GameEventArgs& e) {
     auto it = m_handlers.find(e.Id());
@@ -68,7 +72,8 @@ void EventService::Deliver(const void* sender, const GameEventArgs& e) {
     }
     if (--m_depth > 0) return;  // an outer delivery still walks these lists by index
     auto& list = m_handlers[e.Id()];
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& x) { return x.token == 0; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& x) { return x.token == 0; }),
+               list.end());
 }
 
 void EventService::Update() {

@@ -31,7 +31,8 @@ public:
     int Count() const override { return static_cast<int>(m_objects.size()); }
     int CanReleaseCount() const override {
         int n = 0;
-        for (const auto& o : m_objects) n += o.spawned ? 0 : 1;
+        for (const auto& o : m_objects)
+            n += o.spawned ? 0 : 1;
         return n;
     }
     int Capacity() const { return m_capacity; }
@@ -110,10 +111,12 @@ public:
     bool DestroyObjectPool(const std::string& name) { return m_pools.erase(name) != 0; }
     int Count() const { return static_cast<int>(m_pools.size()); }
     void ReleaseAllUnused() {
-        for (auto& [name, pool] : m_pools) pool->ReleaseAllUnused();
+        for (auto& [name, pool] : m_pools)
+            pool->ReleaseAllUnused();
     }
     void Update(double now) {
-        for (auto& [name, pool] : m_pools) pool->Update(now);
+        for (auto& [name, pool] : m_pools)
+            pool->Update(now);
     }
     void Shutdown() { m_pools.clear(); }
 

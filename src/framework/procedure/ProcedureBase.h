@@ -15,7 +15,8 @@ public:
 
     virtual void OnInit(ProcedureService& /*owner*/) {}
     virtual void OnEnter(ProcedureService& /*owner*/) {}
-    virtual void OnUpdate(ProcedureService& /*owner*/, float /*elapseSeconds*/, float /*realElapseSeconds*/) {}
+    virtual void OnUpdate(ProcedureService& /*owner*/, float /*elapseSeconds*/, float /*realElapseSeconds*/) {
+    }
     virtual void OnLeave(ProcedureService& /*owner*/, bool /*isShutdown*/) {}
     virtual void OnDestroy(ProcedureService& /*owner*/) {}
 };

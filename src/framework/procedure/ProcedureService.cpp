@@ -8,7 +8,9 @@ namespace {
 const engine::Logger s_log{"Procedure"};
 }
 
-ProcedureService::~ProcedureService() { Shutdown(); }
+ProcedureService::~ProcedureService() {
+    Shutdown();
+}
 
 void ProcedureService::Add(std::unique_ptr<ProcedureBase> procedure) {
     ProcedureBase* raw = procedure.get();
@@ -37,7 +39,8 @@ void ProcedureService::Update(float elapseSeconds, float realElapseSeconds) {
 void ProcedureService::Shutdown() {
     if (m_current) m_current->OnLeave(*this, true);
     m_current = nullptr;
-    for (auto& p : m_procedures) p->OnDestroy(*this);
+    for (auto& p : m_procedures)
+        p->OnDestroy(*this);
     m_procedures.clear();
 }
 

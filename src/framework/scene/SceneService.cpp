@@ -39,7 +39,8 @@ void SceneService::LoadScene(const std::string& sceneAssetName, int priority, st
         e->UserData = std::move(userData);
         m_events.Fire(this, std::move(e));
     };
-    if (SceneIsUnloading(sceneAssetName)) return fail("Scene asset '" + sceneAssetName + "' is being unloaded.");
+    if (SceneIsUnloading(sceneAssetName))
+        return fail("Scene asset '" + sceneAssetName + "' is being unloaded.");
     if (SceneIsLoading(sceneAssetName)) return fail("Scene asset '" + sceneAssetName + "' is being loaded.");
     if (SceneIsLoaded(sceneAssetName)) return fail("Scene asset '" + sceneAssetName + "' is already loaded.");
 
@@ -96,10 +97,18 @@ void SceneService::UnloadScene(const std::string& sceneAssetName, std::any userD
     m_pendingUnloads.push_back(PendingUnload{sceneAssetName, std::move(userData)});
 }
 
-bool SceneService::SceneIsLoaded(std::string_view name) const { return Contains(m_loaded, name); }
-bool SceneService::SceneIsLoading(std::string_view name) const { return Contains(m_loading, name); }
-bool SceneService::SceneIsUnloading(std::string_view name) const { return Contains(m_unloading, name); }
-std::vector<std::string> SceneService::LoadedSceneAssetNames() const { return m_loaded; }
+bool SceneService::SceneIsLoaded(std::string_view name) const {
+    return Contains(m_loaded, name);
+}
+bool SceneService::SceneIsLoading(std::string_view name) const {
+    return Contains(m_loading, name);
+}
+bool SceneService::SceneIsUnloading(std::string_view name) const {
+    return Contains(m_unloading, name);
+}
+std::vector<std::string> SceneService::LoadedSceneAssetNames() const {
+    return m_loaded;
+}
 
 void SceneService::RefreshMainCamera() {
     m_mainCamera = m_engine.FindWithTag("MainCamera");

@@ -61,7 +61,8 @@ int SoundService::PlaySound(const std::string& assetPath, std::string_view group
     const int serial = ++m_nextSerial;
     ++m_played;
     m_playing.push_back(serial);
-    s_log.Debug("play '{}' in '{}' at volume {:.2f} (no audio output)", assetPath, group, EffectiveVolume(group, volume));
+    s_log.Debug("play '{}' in '{}' at volume {:.2f} (no audio output)", assetPath, group,
+                EffectiveVolume(group, volume));
     return serial;
 }
 
@@ -73,8 +74,12 @@ void SoundService::StopSound(int serialId) {
     m_playing.erase(std::remove(m_playing.begin(), m_playing.end(), serialId), m_playing.end());
 }
 
-void SoundService::StopAllSounds() { m_playing.clear(); }
+void SoundService::StopAllSounds() {
+    m_playing.clear();
+}
 
-void SoundService::Update() { m_playing.clear(); }
+void SoundService::Update() {
+    m_playing.clear();
+}
 
 }  // namespace framework

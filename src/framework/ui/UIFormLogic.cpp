@@ -10,6 +10,8 @@ void UIFormLogic::SetVisible(bool visible) {
     InternalSetVisible(visible);
 }
 
-void UIFormLogic::InternalSetVisible(bool visible) { GetGameObject().SetActive(visible); }
+void UIFormLogic::InternalSetVisible(bool visible) {
+    GetGameObject().SetActive(visible);
+}
 
 }  // namespace framework

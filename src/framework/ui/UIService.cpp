@@ -79,8 +79,12 @@ void UIService::RequestAsset(const std::string& asset, int priority) {
     if (m_requested[asset]) return;
     m_requested[asset] = true;
     LoadAssetCallbacks callbacks;
-    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) { OnAssetLoaded(path, text); };
-    callbacks.onFailure = [this](const std::string& path, const std::string& error) { OnAssetFailed(path, error); };
+    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) {
+        OnAssetLoaded(path, text);
+    };
+    callbacks.onFailure = [this](const std::string& path, const std::string& error) {
+        OnAssetFailed(path, error);
+    };
     m_resources.LoadAsset(asset, priority, std::move(callbacks));
 }
 
@@ -110,12 +114,13 @@ void UIService::OnAssetFailed(const std::string& asset, const std::string& error
             ++it;
         }
     }
-    for (const Loading& l : failed) Fail(l, error);
+    for (const Loading& l : failed)
+        Fail(l, error);
 }
 
 void UIService::Fail(const Loading& loading, const std::string& message) {
-    s_log.Warn("Open UI form failure, asset name '{}', group '{}', error message '{}'.", loading.asset, loading.group,
-               message);
+    s_log.Warn("Open UI form failure, asset name '{}', group '{}', error message '{}'.", loading.asset,
+               loading.group, message);
     auto e = std::make_unique<OpenUIFormFailureEventArgs>();
     e->SerialId = loading.serialId;
     e->UIFormAssetName = loading.asset;
@@ -173,8 +178,9 @@ void UIService::Complete(Loading& loading) {
 
 // Depths, pauses and covers follow the order of the group, top form last.
 void UIService::Refresh(Group& group) {
-    group.forms.erase(std::remove_if(group.forms.begin(), group.forms.end(), [](const auto& h) { return !h; }),
-                      group.forms.end());
+    group.forms.erase(
+        std::remove_if(group.forms.begin(), group.forms.end(), [](const auto& h) { return !h; }),
+        group.forms.end());
     bool pause = false;
     bool cover = false;
     const int count = static_cast<int>(group.forms.size());
@@ -212,8 +218,12 @@ void UIService::Refresh(Group& group) {
     }
 }
 
-bool UIService::HasUIForm(int serialId) const { return GetUIForm(serialId) != nullptr; }
-bool UIService::HasUIForm(const std::string& assetName) const { return GetUIForm(assetName) != nullptr; }
+bool UIService::HasUIForm(int serialId) const {
+    return GetUIForm(serialId) != nullptr;
+}
+bool UIService::HasUIForm(const std::string& assetName) const {
+    return GetUIForm(assetName) != nullptr;
+}
 
 UIFormLogic* UIService::GetUIForm(int serialId) const {
     for (const auto& h : m_open)
@@ -228,11 +238,13 @@ UIFormLogic* UIService::GetUIForm(const std::string& assetName) const {
 }
 
 bool UIService::IsLoadingUIForm(int serialId) const {
-    return std::any_of(m_loading.begin(), m_loading.end(), [&](const Loading& l) { return l.serialId == serialId; });
+    return std::any_of(m_loading.begin(), m_loading.end(),
+                       [&](const Loading& l) { return l.serialId == serialId; });
 }
 
 bool UIService::IsLoadingUIForm(const std::string& assetName) const {
-    return std::any_of(m_loading.begin(), m_loading.end(), [&](const Loading& l) { return l.asset == assetName; });
+    return std::any_of(m_loading.begin(), m_loading.end(),
+                       [&](const Loading& l) { return l.asset == assetName; });
 }
 
 std::vector<UIFormLogic*> UIService::GetAllLoadedUIForms() const {
@@ -243,7 +255,8 @@ std::vector<UIFormLogic*> UIService::GetAllLoadedUIForms() const {
 }
 
 void UIService::CloseUIForm(int serialId, std::any userData) {
-    auto loading = std::find_if(m_loading.begin(), m_loading.end(), [&](const Loading& l) { return l.serialId == serialId; });
+    auto loading = std::find_if(m_loading.begin(), m_loading.end(),
+                                [&](const Loading& l) { return l.serialId == serialId; });
     if (loading != m_loading.end()) {
         m_loading.erase(loading);
         return;
@@ -263,8 +276,9 @@ void UIService::CloseUIForm(UIFormLogic& form, std::any userData) {
 
 void UIService::InternalClose(UIFormLogic& form, bool isShutdown, const std::any& userData) {
     form.m_available = false;
-    m_open.erase(std::remove_if(m_open.begin(), m_open.end(), [&](const auto& h) { return !h || h.Get() == &form; }),
-                 m_open.end());
+    m_open.erase(
+        std::remove_if(m_open.begin(), m_open.end(), [&](const auto& h) { return !h || h.Get() == &form; }),
+        m_open.end());
     Group* group = nullptr;
     for (auto& g : m_groups)
         if (g->name == form.m_groupName) group = g.get();
@@ -304,7 +318,8 @@ void UIService::RefocusUIForm(UIFormLogic& form, std::any userData) {
     for (auto& g : m_groups) {
         if (g->name != form.m_groupName) continue;
         auto& list = g->forms;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& h) { return h.Get() == &form; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& h) { return h.Get() == &form; }),
+                   list.end());
         list.emplace_back(&form);
         Refresh(*g);
         form.OnRefocus(userData);
@@ -317,7 +332,8 @@ void UIService::Update(float elapseSeconds, float realElapseSeconds) {
         std::vector<int> ready;
         ready.swap(m_ready);
         for (int id : ready) {
-            auto it = std::find_if(m_loading.begin(), m_loading.end(), [&](const Loading& l) { return l.serialId == id; });
+            auto it = std::find_if(m_loading.begin(), m_loading.end(),
+                                   [&](const Loading& l) { return l.serialId == id; });
             if (it == m_loading.end()) continue;
             Loading loading = std::move(*it);
             m_loading.erase(it);

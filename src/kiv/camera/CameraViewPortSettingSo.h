@@ -20,6 +20,7 @@ struct CameraViewPortSettingSo {
 };
 
 // Reads the fields present in `j`; `where` names the file and place for messages.
-bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where, CameraViewPortSettingSo& out);
+bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where,
+                               CameraViewPortSettingSo& out);
 
 }  // namespace KivSpace

@@ -15,18 +15,26 @@ const engine::Logger s_log{"Camera"};
 
 std::string_view ToString(ViewPort port) {
     switch (port) {
-        case ViewPort::None: return "None";
-        case ViewPort::HomeView: return "HomeView";
-        case ViewPort::GameView: return "GameView";
-        case ViewPort::SuccessView: return "SuccessView";
-        case ViewPort::FailView: return "FailView";
-        case ViewPort::FightView: return "FightView";
-        case ViewPort::CustomView: return "CustomView";
+        case ViewPort::None:
+            return "None";
+        case ViewPort::HomeView:
+            return "HomeView";
+        case ViewPort::GameView:
+            return "GameView";
+        case ViewPort::SuccessView:
+            return "SuccessView";
+        case ViewPort::FailView:
+            return "FailView";
+        case ViewPort::FightView:
+            return "FightView";
+        case ViewPort::CustomView:
+            return "CustomView";
     }
     return "?";
 }
 
-bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where, CameraViewPortSettingSo& out) {
+bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where,
+                               CameraViewPortSettingSo& out) {
     const engine::Fields f(j, where);
     if (!j.is_object()) {
         s_log.Error("{}: expected a camera setting object", where);

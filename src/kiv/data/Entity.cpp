@@ -14,7 +14,8 @@ const engine::Logger s_log{"Entity"};
 
 void Entity::OnInit(const std::any& userData) {
     EntityLogic::OnInit(userData);
-    CachedAnimation = engine::Handle<engine::LegacyAnimation>(GetGameObject().GetComponent<engine::LegacyAnimation>());
+    CachedAnimation =
+        engine::Handle<engine::LegacyAnimation>(GetGameObject().GetComponent<engine::LegacyAnimation>());
 }
 
 void Entity::OnShow(const std::any& userData) {

@@ -9,13 +9,19 @@ int& Counter() {
 }
 }  // namespace
 
-int SerialId::Next() { return --Counter(); }
+int SerialId::Next() {
+    return --Counter();
+}
 
-void SerialId::Reset() { Counter() = 0; }
+void SerialId::Reset() {
+    Counter() = 0;
+}
 
 EntityData::EntityData(int typeId) : m_id(SerialId::Next()), m_typeId(typeId) {}
 
-std::any WrapEntityData(std::shared_ptr<EntityData> data) { return std::any(std::move(data)); }
+std::any WrapEntityData(std::shared_ptr<EntityData> data) {
+    return std::any(std::move(data));
+}
 
 EntityData* EntityDataOf(const std::any& userData) {
     if (const auto* p = std::any_cast<std::shared_ptr<EntityData>>(&userData)) return p->get();

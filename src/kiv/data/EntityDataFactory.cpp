@@ -53,8 +53,10 @@ std::shared_ptr<KivSpace::PlayerEntityData> EntityDataFactory::PlayerEntityData(
     return data;
 }
 
-std::shared_ptr<KivSpace::PlayerEntityData> EntityDataFactory::PlayerEntityData(int playerId, const engine::Vec3& position,
-                                                                      KivSpace::FoodType foodType, KivSpace::MatEnum matEnum) {
+std::shared_ptr<KivSpace::PlayerEntityData> EntityDataFactory::PlayerEntityData(int playerId,
+                                                                                const engine::Vec3& position,
+                                                                                KivSpace::FoodType foodType,
+                                                                                KivSpace::MatEnum matEnum) {
     auto data = PlayerEntityData(playerId);
     if (!data) return nullptr;
     data->Position = position;
@@ -64,18 +66,27 @@ std::shared_ptr<KivSpace::PlayerEntityData> EntityDataFactory::PlayerEntityData(
     const DRLevel* level = game ? game->GetCurrentLevel() : nullptr;
     if (level) {
         switch (matEnum) {
-            case MatEnum::One: data->PlayerRenderLevelID = level->Render1(); break;
-            case MatEnum::Two: data->PlayerRenderLevelID = level->Render2(); break;
-            case MatEnum::Three: data->PlayerRenderLevelID = level->Render3(); break;
-            case MatEnum::four: data->PlayerRenderLevelID = level->Render4(); break;
-            default: break;  // other colours keep the Player row's value
+            case MatEnum::One:
+                data->PlayerRenderLevelID = level->Render1();
+                break;
+            case MatEnum::Two:
+                data->PlayerRenderLevelID = level->Render2();
+                break;
+            case MatEnum::Three:
+                data->PlayerRenderLevelID = level->Render3();
+                break;
+            case MatEnum::four:
+                data->PlayerRenderLevelID = level->Render4();
+                break;
+            default:
+                break;  // other colours keep the Player row's value
         }
     }
     return data;
 }
 
-std::shared_ptr<KivSpace::PlayerRenderEntityData> EntityDataFactory::PlayerRenderEntityData(int PlayerRenderLevelID, int playerLevel,
-                                                                                  int level, Entity* player, int serialId) {
+std::shared_ptr<KivSpace::PlayerRenderEntityData> EntityDataFactory::PlayerRenderEntityData(
+    int PlayerRenderLevelID, int playerLevel, int level, Entity* player, int serialId) {
     const DRPlayerRenderLevel* render = Row<DRPlayerRenderLevel>(PlayerRenderLevelID);
     if (!render) s_log.Warn("dt null");
     const DRPlayerRenderScale* scale = Row<DRPlayerRenderScale>(playerLevel);
@@ -88,7 +99,8 @@ std::shared_ptr<KivSpace::PlayerRenderEntityData> EntityDataFactory::PlayerRende
     if (const DRRenderMat* mat = Row<DRRenderMat>(bodyType)) data->MatType = MatTypeOf(mat->MatType());
     if (scale) {
         float sum = 0.0f;
-        for (int k = 0; k < level; ++k) sum += scale->GetLevelAt(k);
+        for (int k = 0; k < level; ++k)
+            sum += scale->GetLevelAt(k);
         data->MinScale = sum;
         data->MaxScale = scale->GetLevelAt(level);
     }
@@ -101,9 +113,9 @@ std::shared_ptr<KivSpace::PlayerUIEntityData> EntityDataFactory::PlayerUIEntityD
     return data;
 }
 
-std::shared_ptr<KivSpace::FoodEntityData> EntityDataFactory::FoodEntityData(const std::shared_ptr<FoodsLogic>& logic,
-                                                                  const engine::Vec3& position, const engine::Vec3& rotation,
-                                                                  KivSpace::MatEnum mat, const engine::Vec3& startpos) {
+std::shared_ptr<KivSpace::FoodEntityData> EntityDataFactory::FoodEntityData(
+    const std::shared_ptr<FoodsLogic>& logic, const engine::Vec3& position, const engine::Vec3& rotation,
+    KivSpace::MatEnum mat, const engine::Vec3& startpos) {
     auto data = std::make_shared<KivSpace::FoodEntityData>(FoodTypeId);
     data->Position = position;
     data->Rotation = engine::math::EulerToQuat(rotation);
@@ -113,17 +125,16 @@ std::shared_ptr<KivSpace::FoodEntityData> EntityDataFactory::FoodEntityData(cons
     return data;
 }
 
-std::shared_ptr<KivSpace::CheckPlayerEntityData> EntityDataFactory::CheckPlayerEntityData(engine::Component* comp,
-                                                                                const engine::Vec3& position,
-                                                                                const engine::Vec3& rotation, int playerId,
-                                                                                KivSpace::MatEnum matEnum) {
-    return CheckPlayerEntityData(playerId + CheckPlayerTypeOffset, comp, position, rotation, playerId, matEnum);
+std::shared_ptr<KivSpace::CheckPlayerEntityData> EntityDataFactory::CheckPlayerEntityData(
+    engine::Component* comp, const engine::Vec3& position, const engine::Vec3& rotation, int playerId,
+    KivSpace::MatEnum matEnum) {
+    return CheckPlayerEntityData(playerId + CheckPlayerTypeOffset, comp, position, rotation, playerId,
+                                 matEnum);
 }
 
-std::shared_ptr<KivSpace::CheckPlayerEntityData> EntityDataFactory::CheckPlayerEntityData(int id, engine::Component* comp,
-                                                                                const engine::Vec3& position,
-                                                                                const engine::Vec3& rotation, int /*playerId*/,
-                                                                                KivSpace::MatEnum matEnum) {
+std::shared_ptr<KivSpace::CheckPlayerEntityData> EntityDataFactory::CheckPlayerEntityData(
+    int id, engine::Component* comp, const engine::Vec3& position, const engine::Vec3& rotation,
+    int /*playerId*/, KivSpace::MatEnum matEnum) {
     auto data = std::make_shared<KivSpace::CheckPlayerEntityData>(id);
     data->Position = position;
     // The guard faces the other way.
@@ -170,7 +181,8 @@ float EntityDataFactory::GetScaleWithExp(int playerLevel, int exp) {
         return 1.0f;
     }
     float result = 1.0f;
-    for (int k = 0; k < count; ++k) result += scale->GetLevelAt(k);
+    for (int k = 0; k < count; ++k)
+        result += scale->GetLevelAt(k);
     return result;
 }
 

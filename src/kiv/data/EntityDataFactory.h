@@ -19,24 +19,26 @@ public:
 
     // Null (after the error "角色配置表数据 编号 '{0}' 不存在") when the Player row is missing.
     static std::shared_ptr<KivSpace::PlayerEntityData> PlayerEntityData(int playerId);
-    static std::shared_ptr<KivSpace::PlayerEntityData> PlayerEntityData(int playerId, const engine::Vec3& position,
+    static std::shared_ptr<KivSpace::PlayerEntityData> PlayerEntityData(int playerId,
+                                                                        const engine::Vec3& position,
                                                                         KivSpace::FoodType foodType,
                                                                         KivSpace::MatEnum matEnum);
-    static std::shared_ptr<KivSpace::PlayerRenderEntityData> PlayerRenderEntityData(int PlayerRenderLevelID, int playerLevel,
-                                                                                    int level, Entity* player, int serialId);
+    static std::shared_ptr<KivSpace::PlayerRenderEntityData> PlayerRenderEntityData(int PlayerRenderLevelID,
+                                                                                    int playerLevel,
+                                                                                    int level, Entity* player,
+                                                                                    int serialId);
     static std::shared_ptr<KivSpace::PlayerUIEntityData> PlayerUIEntityData(int id);
     static std::shared_ptr<KivSpace::FoodEntityData> FoodEntityData(const std::shared_ptr<FoodsLogic>& logic,
                                                                     const engine::Vec3& position,
-                                                                    const engine::Vec3& rotation, KivSpace::MatEnum mat,
+                                                                    const engine::Vec3& rotation,
+                                                                    KivSpace::MatEnum mat,
                                                                     const engine::Vec3& startpos);
-    static std::shared_ptr<KivSpace::CheckPlayerEntityData> CheckPlayerEntityData(engine::Component* comp,
-                                                                                  const engine::Vec3& position,
-                                                                                  const engine::Vec3& rotation,
-                                                                                  int playerId, KivSpace::MatEnum matEnum);
-    static std::shared_ptr<KivSpace::CheckPlayerEntityData> CheckPlayerEntityData(int id, engine::Component* comp,
-                                                                                  const engine::Vec3& position,
-                                                                                  const engine::Vec3& rotation,
-                                                                                  int playerId, KivSpace::MatEnum matEnum);
+    static std::shared_ptr<KivSpace::CheckPlayerEntityData> CheckPlayerEntityData(
+        engine::Component* comp, const engine::Vec3& position, const engine::Vec3& rotation, int playerId,
+        KivSpace::MatEnum matEnum);
+    static std::shared_ptr<KivSpace::CheckPlayerEntityData> CheckPlayerEntityData(
+        int id, engine::Component* comp, const engine::Vec3& position, const engine::Vec3& rotation,
+        int playerId, KivSpace::MatEnum matEnum);
 
     static int GetLevelWithExp(int playerLevel, int exp);
     static int ExpUpCeil(int playerLevel, int exp);

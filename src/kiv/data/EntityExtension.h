@@ -16,7 +16,9 @@ namespace KivSpace {
 
 struct EntityExtension {
     // "Assets/GameMain/Entities/<name>.prefab"
-    static std::string EntityAssetPath(const std::string& name) { return "Assets/GameMain/Entities/" + name + ".prefab"; }
+    static std::string EntityAssetPath(const std::string& name) {
+        return "Assets/GameMain/Entities/" + name + ".prefab";
+    }
 
     // Shows entity data->Id() of logic class T from the asset of Entity row data->TypeId().
     template <typename T>
@@ -33,7 +35,8 @@ struct EntityExtension {
         }
         if (!GameEntry::Entity) return false;
         const int id = data->Id();
-        GameEntry::Entity->ShowEntity<T>(id, EntityAssetPath(row->AssetName()), group, priority, WrapEntityData(std::move(data)));
+        GameEntry::Entity->ShowEntity<T>(id, EntityAssetPath(row->AssetName()), group, priority,
+                                         WrapEntityData(std::move(data)));
         return true;
     }
 

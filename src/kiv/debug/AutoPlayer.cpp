@@ -22,7 +22,8 @@ void AutoPlayer::Update(float) {
     if (!Game::HasInstance()) return;
     Game& game = *Game::Instance();
     if (game.State == GameState::Loaded) {
-        if (auto* home = dynamic_cast<HomeForm*>(UIExtension::GetUIForm(UIFormId::HomeForm))) Tap(home->m_CommonBtn.Get());
+        if (auto* home = dynamic_cast<HomeForm*>(UIExtension::GetUIForm(UIFormId::HomeForm)))
+            Tap(home->m_CommonBtn.Get());
         return;
     }
     if (game.State != GameState::Finish) {

@@ -39,18 +39,21 @@ LevelRecorder::LevelRecorder() {
             }
             if (!m_running) return;
             m_running = false;
-            m_current.outcome = e.analysisEnum == AnalysisEnum::GameSuccess ? GameFinish::Success : GameFinish::Fail;
+            m_current.outcome =
+                e.analysisEnum == AnalysisEnum::GameSuccess ? GameFinish::Success : GameFinish::Fail;
             m_current.seconds = now - m_startedAt;
             m_records.push_back(m_current);
             if (onFinished) onFinished(m_records.back());
         });
     }
-    m_unloadToken = LevelSceneManager::Instance()->OnLevelSceneUnLoad.Add([this](const std::string&, const std::any&) { ++m_unloaded; });
+    m_unloadToken = LevelSceneManager::Instance()->OnLevelSceneUnLoad.Add(
+        [this](const std::string&, const std::any&) { ++m_unloaded; });
 }
 
 LevelRecorder::~LevelRecorder() {
     if (GameEntry::Event) GameEntry::Event->Unsubscribe(AnalysisEvent::EventId(), m_token);
-    if (LevelSceneManager::HasInstance()) LevelSceneManager::Instance()->OnLevelSceneUnLoad.Remove(m_unloadToken);
+    if (LevelSceneManager::HasInstance())
+        LevelSceneManager::Instance()->OnLevelSceneUnLoad.Remove(m_unloadToken);
 }
 
 }  // namespace KivSpace

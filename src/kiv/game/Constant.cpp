@@ -10,7 +10,9 @@ std::string PutName(std::string_view format, std::string_view name) {
 }
 }  // namespace
 
-std::string Constant::Setting::SoundGroupMutedKey(std::string_view group) { return PutName(SoundGroupMuted, group); }
+std::string Constant::Setting::SoundGroupMutedKey(std::string_view group) {
+    return PutName(SoundGroupMuted, group);
+}
 
 std::string Constant::Setting::SoundGroupVolumeKey(std::string_view group) {
     return PutName(SoundGroupVolume, group);

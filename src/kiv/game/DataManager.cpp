@@ -7,8 +7,10 @@ namespace KivSpace {
 
 void DataManager::Awake() {
     SingletonMono::Awake();
-    if (GameEntry::Base) UICamera = engine::Handle<engine::GameObject>(GameEntry::Base->FindWithTag("UICamera"));
-    if (GameEntry::Config) FoodAutoRefreshTime = GameEntry::Config->GetFloat("Foods.RefreshTIme", FoodAutoRefreshTime);
+    if (GameEntry::Base)
+        UICamera = engine::Handle<engine::GameObject>(GameEntry::Base->FindWithTag("UICamera"));
+    if (GameEntry::Config)
+        FoodAutoRefreshTime = GameEntry::Config->GetFloat("Foods.RefreshTIme", FoodAutoRefreshTime);
 }
 
 engine::Transform* DataManager::FinishTransform() const {

@@ -16,28 +16,41 @@ const engine::Logger s_log{"Game"};
 
 std::string_view ToString(GameState state) {
     switch (state) {
-        case GameState::None: return "None";
-        case GameState::Init: return "Init";
-        case GameState::HomeLoad: return "HomeLoad";
-        case GameState::Loading: return "Loading";
-        case GameState::Loaded: return "Loaded";
-        case GameState::Start: return "Start";
-        case GameState::Finish: return "Finish";
-        case GameState::Shutdown: return "Shutdown";
+        case GameState::None:
+            return "None";
+        case GameState::Init:
+            return "Init";
+        case GameState::HomeLoad:
+            return "HomeLoad";
+        case GameState::Loading:
+            return "Loading";
+        case GameState::Loaded:
+            return "Loaded";
+        case GameState::Start:
+            return "Start";
+        case GameState::Finish:
+            return "Finish";
+        case GameState::Shutdown:
+            return "Shutdown";
     }
     return "?";
 }
 
 std::string_view ToString(GameFinish finish) {
     switch (finish) {
-        case GameFinish::None: return "None";
-        case GameFinish::Success: return "Success";
-        case GameFinish::Fail: return "Fail";
+        case GameFinish::None:
+            return "None";
+        case GameFinish::Success:
+            return "Success";
+        case GameFinish::Fail:
+            return "Fail";
     }
     return "?";
 }
 
-Game::Game() { SetTickMask(kTickUpdate); }
+Game::Game() {
+    SetTickMask(kTickUpdate);
+}
 
 void Game::LoadHome() {
     State = GameState::HomeLoad;
@@ -74,18 +87,21 @@ void Game::ShutdownGame() {
 
 void Game::Update(float dt) {
     m_retiredGame.reset();
-    if (static_cast<int>(State) > static_cast<int>(GameState::HomeLoad) && CurrentGame) CurrentGame->OnUpdate(dt, dt);
+    if (static_cast<int>(State) > static_cast<int>(GameState::HomeLoad) && CurrentGame)
+        CurrentGame->OnUpdate(dt, dt);
 }
 
 void Game::AnalyticsOnGameStarted(const std::string& levelNumber) {
     if (!GameEntry::Event) return;
-    GameEntry::Event->Fire(this, std::make_unique<AnalysisEvent>(AnalysisEnum::GameStart, "Level" + levelNumber));
+    GameEntry::Event->Fire(this,
+                           std::make_unique<AnalysisEvent>(AnalysisEnum::GameStart, "Level" + levelNumber));
 }
 
 void Game::AnalyticsOnFinishGame(bool isSuccess, const std::string& levelNumber) {
     if (!GameEntry::Event) return;
-    GameEntry::Event->Fire(this, std::make_unique<AnalysisEvent>(isSuccess ? AnalysisEnum::GameSuccess : AnalysisEnum::GameFail,
-                                                                 "Level" + levelNumber));
+    GameEntry::Event->Fire(
+        this, std::make_unique<AnalysisEvent>(isSuccess ? AnalysisEnum::GameSuccess : AnalysisEnum::GameFail,
+                                              "Level" + levelNumber));
 }
 
 }  // namespace KivSpace

@@ -31,7 +31,8 @@ NativeComponent* GameEntry::Native = nullptr;
 namespace {
 const engine::Logger s_log{"Game"};
 constexpr const char* kLaunchScene = "Assets/GameMain/Scenes/Launch.scene";
-constexpr const char* kEntityGroups[] = {"Player", "Default", "Foods", "Effect", "Door", "CheckPlayer", "EggShell", "LevelUI"};
+constexpr const char* kEntityGroups[] = {"Player", "Default",     "Foods",    "Effect",
+                                         "Door",   "CheckPlayer", "EggShell", "LevelUI"};
 }  // namespace
 
 void RegisterGameComponents(engine::ComponentFactory& factory) {
@@ -48,19 +49,21 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<FailForm>("FailForm");
 }
 
-GameApp::GameApp(engine::Engine& engine, GameOptions options) : m_engine(engine), m_options(std::move(options)) {
+GameApp::GameApp(engine::Engine& engine, GameOptions options)
+    : m_engine(engine), m_options(std::move(options)) {
     m_framework = std::make_unique<framework::Framework>(
         engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
     m_user = std::make_unique<UserComponent>();
-    m_ad = std::make_unique<AdComponent>(m_options.dataDirectory.empty() ? std::filesystem::path{}
-                                                                         : m_options.dataDirectory / "ads.jsonl");
+    m_ad = std::make_unique<AdComponent>(
+        m_options.dataDirectory.empty() ? std::filesystem::path{} : m_options.dataDirectory / "ads.jsonl");
     GameEntry::User = m_user.get();
     GameEntry::AD = m_ad.get();
     SerialId::Reset();
 
     RegisterDataRowTypes(m_framework->DataTable());
     RegisterGameComponents(engine.Factory());
-    for (const char* group : kEntityGroups) m_framework->Entity().AddEntityGroup(group);
+    for (const char* group : kEntityGroups)
+        m_framework->Entity().AddEntityGroup(group);
     m_framework->UI().AddUIGroup("Default", 0);
 
     framework::ProcedureService& procedures = m_framework->Procedure();

@@ -10,7 +10,9 @@ namespace {
 const engine::Logger s_log{"Game"};
 }
 
-GameBase::~GameBase() { Unsubscribe(); }
+GameBase::~GameBase() {
+    Unsubscribe();
+}
 
 void GameBase::OnLoad() {
     if (!GameEntry::Event) return;
@@ -22,7 +24,9 @@ void GameBase::OnLoad() {
         [this](const void* sender, const ShowEntityFailureEventArgs& e) { OnShowEntityFailure(sender, e); });
 }
 
-void GameBase::OnShutdown() { Unsubscribe(); }
+void GameBase::OnShutdown() {
+    Unsubscribe();
+}
 
 void GameBase::Unsubscribe() {
     if (GameEntry::Event) {

@@ -38,11 +38,12 @@ bool GameSettingSo::Parse(std::string_view text, std::string_view fileName, Game
         const char* key;
         CameraViewPortSettingSo* setting;
     };
-    const Slot slots[] = {{"Camera_Home", &out.Camera_Home},         {"Camera_Game", &out.Camera_Game},
-                          {"Camera_Success", &out.Camera_Success},   {"Camera_Fail", &out.Camera_Fail},
-                          {"Camera_Fight", &out.Camera_Fight},       {"Camera_Home_CPI", &out.Camera_Home_CPI},
-                          {"Camera_Game_CPI", &out.Camera_Game_CPI}, {"Camera_Success_CPI", &out.Camera_Success_CPI},
-                          {"Camera_Fail_CPI", &out.Camera_Fail_CPI}, {"Camera_Fight_CPI", &out.Camera_Fight_CPI}};
+    const Slot slots[] = {
+        {"Camera_Home", &out.Camera_Home},         {"Camera_Game", &out.Camera_Game},
+        {"Camera_Success", &out.Camera_Success},   {"Camera_Fail", &out.Camera_Fail},
+        {"Camera_Fight", &out.Camera_Fight},       {"Camera_Home_CPI", &out.Camera_Home_CPI},
+        {"Camera_Game_CPI", &out.Camera_Game_CPI}, {"Camera_Success_CPI", &out.Camera_Success_CPI},
+        {"Camera_Fail_CPI", &out.Camera_Fail_CPI}, {"Camera_Fight_CPI", &out.Camera_Fight_CPI}};
     for (const Slot& slot : slots) {
         if (auto it = j.find(slot.key); it != j.end())
             ReadCameraViewPortSetting(*it, where + ": " + slot.key, *slot.setting);
@@ -64,7 +65,9 @@ std::shared_ptr<GameSettingSo> GameSetting::SettingAsset() {
     return setting;
 }
 
-void GameSetting::Read(const engine::Fields& fields) { fields.Get("setting", m_assetName); }
+void GameSetting::Read(const engine::Fields& fields) {
+    fields.Get("setting", m_assetName);
+}
 
 void GameSetting::Awake() {
     s_instance = engine::Handle<GameSetting>(this);
@@ -78,11 +81,16 @@ void GameSetting::Awake() {
 const CameraViewPortSettingSo& GameSetting::CameraSetting(ViewPort cameraPort) const {
     if (!Setting) return kNoCamera;
     switch (cameraPort) {
-        case ViewPort::GameView: return Setting->Camera_Game;
-        case ViewPort::SuccessView: return Setting->Camera_Success;
-        case ViewPort::FailView: return Setting->Camera_Fail;
-        case ViewPort::FightView: return Setting->Camera_Fight;
-        default: return Setting->Camera_Home;
+        case ViewPort::GameView:
+            return Setting->Camera_Game;
+        case ViewPort::SuccessView:
+            return Setting->Camera_Success;
+        case ViewPort::FailView:
+            return Setting->Camera_Fail;
+        case ViewPort::FightView:
+            return Setting->Camera_Fight;
+        default:
+            return Setting->Camera_Home;
     }
 }
 

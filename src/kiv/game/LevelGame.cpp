@@ -27,7 +27,9 @@ namespace {
 const engine::Logger s_log{"Game"};
 }
 
-LevelGame::~LevelGame() { RemoveEvent(); }
+LevelGame::~LevelGame() {
+    RemoveEvent();
+}
 
 std::string LevelGame::LevelSceneAssetPath(const std::string& name) {
     return "Assets/GameMain/Scenes/" + name + ".scene";
@@ -44,12 +46,15 @@ void LevelGame::OnLoad() {
 void LevelGame::AddEvent() {
     if (m_sceneLoadToken) return;
     m_sceneLoadToken = LevelSceneManager::Instance()->OnLevelSceneLoad.Add(
-        [this](const std::string& name, const std::any& userData) { LevelSceneManager_OnLevelSceneLoad(name, userData); });
+        [this](const std::string& name, const std::any& userData) {
+            LevelSceneManager_OnLevelSceneLoad(name, userData);
+        });
 }
 
 void LevelGame::RemoveEvent() {
     if (!m_sceneLoadToken) return;
-    if (LevelSceneManager::HasInstance()) LevelSceneManager::Instance()->OnLevelSceneLoad.Remove(m_sceneLoadToken);
+    if (LevelSceneManager::HasInstance())
+        LevelSceneManager::Instance()->OnLevelSceneLoad.Remove(m_sceneLoadToken);
     m_sceneLoadToken = 0;
 }
 
@@ -57,7 +62,8 @@ void LevelGame::LoadLevelScene() {
     const DRLevel* level = GetCurrentLevel();
     if (!level) {
         // A data error: without the row there is no scene to load, and the game waits in Loading.
-        s_log.Error("Can not find the Level row {} to play.", GameEntry::User ? GameEntry::User->GetCurLogicLevelId() : -1);
+        s_log.Error("Can not find the Level row {} to play.",
+                    GameEntry::User ? GameEntry::User->GetCurLogicLevelId() : -1);
         Game::Instance()->State = GameState::Loading;
         return;
     }
@@ -73,7 +79,8 @@ void LevelGame::LevelSceneManager_OnLevelSceneLoad(const std::string& sceneAseet
 
 void LevelGame::OnStart() {
     UIExtension::OpenUIForm(UIFormId::GameForm);
-    if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get()) follower->SetView(ViewPort::GameView);
+    if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get())
+        follower->SetView(ViewPort::GameView);
 }
 
 void LevelGame::OnFinish(GameFinish gameFinish) {
@@ -121,7 +128,9 @@ void LevelGame::OnShutdown() {
     if (GameEntry::AD) GameEntry::AD->ShowInterstitial({}, "");
 }
 
-void LevelGame::UnLoadLevel() { LevelSceneManager::Instance()->Unload(LevelSceneAssetPath(curLevelName), {}); }
+void LevelGame::UnLoadLevel() {
+    LevelSceneManager::Instance()->Unload(LevelSceneAssetPath(curLevelName), {});
+}
 
 const DRLevel* LevelGame::GetCurrentLevel() const {
     // The fixed-level switch is consulted first (it is always off), so the component must exist.

@@ -18,7 +18,9 @@ namespace {
 const engine::Logger s_log{"LevelReader"};
 }
 
-void LevelReader::ClearAllCached() { m_stages.clear(); }
+void LevelReader::ClearAllCached() {
+    m_stages.clear();
+}
 
 void LevelReader::Read(const std::string& scenePath) {
     engine::Engine* engine = GameEntry::Base;
@@ -29,7 +31,8 @@ void LevelReader::Read(const std::string& scenePath) {
         return;
     }
     // Level scenes are stored with their roots inactive.
-    for (int i = 0; i < scene->RootCount(); ++i) scene->GetRoot(i)->SetActive(true);
+    for (int i = 0; i < scene->RootCount(); ++i)
+        scene->GetRoot(i)->SetActive(true);
     if (GameEntry::Scene) GameEntry::Scene->RefreshMainCamera();
 
     UICamera = engine::Handle<engine::GameObject>(engine->FindWithTag("UICamera"));
@@ -51,12 +54,15 @@ void LevelReader::Read(const std::string& scenePath) {
     }
     std::vector<FoodsStageIndex*> stages;
     rootNode->GetComponentsInChildren(stages);
-    for (FoodsStageIndex* s : stages) m_stages.emplace_back(s);
+    for (FoodsStageIndex* s : stages)
+        m_stages.emplace_back(s);
 
-    const DRLevel* level = Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
+    const DRLevel* level =
+        Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
     int racers = 0;
     if (level)
-        for (int i = 0; i < level->PlayerCount(); ++i) racers += level->GetPlayerAt(i) != 0 ? 1 : 0;
+        for (int i = 0; i < level->PlayerCount(); ++i)
+            racers += level->GetPlayerAt(i) != 0 ? 1 : 0;
     s_log.Info("PlayerCount  {}", racers);
     s_log.Info("read '{}': {} stage markers", scenePath, m_stages.size());
 }

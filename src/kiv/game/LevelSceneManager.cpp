@@ -11,64 +11,76 @@ namespace {
 const engine::Logger s_log{"LevelScene"};
 }
 
-LevelSceneManager::LevelSceneManager() { SetTickMask(kTickNone); }
+LevelSceneManager::LevelSceneManager() {
+    SetTickMask(kTickNone);
+}
 
-LevelSceneManager::~LevelSceneManager() { Unsubscribe(); }
+LevelSceneManager::~LevelSceneManager() {
+    Unsubscribe();
+}
 
 void LevelSceneManager::Awake() {
     SingletonMono::Awake();
     Subscribe();
 }
 
-void LevelSceneManager::OnDestroy() { Unsubscribe(); }
+void LevelSceneManager::OnDestroy() {
+    Unsubscribe();
+}
 
 void LevelSceneManager::Subscribe() {
     framework::EventService* events = GameEntry::Event;
     if (!events || !m_tokens.empty()) return;
     using namespace framework;
-    m_tokens.emplace_back(LoadSceneSuccessEventArgs::EventId(),
-                          events->Subscribe<LoadSceneSuccessEventArgs>([this](const void*, const LoadSceneSuccessEventArgs& e) {
-                              LevelSceneInfo* slot = SlotOf(e.UserData);
-                              if (!slot) return;
-                              if (slot->SceneType == LevelSceneType::SimpleLoad) {
-                                  LevelSceneLoaded(e.SceneAssetName, PlayScene.UserData);
-                                  PlayScene.State = LevelSceneState::Loaded;
-                                  PlayScene.UserData.reset();
-                              } else if (slot->SceneType == LevelSceneType::Preload) {
-                                  OnLevelScenePreload.Raise(e.SceneAssetName, PreloadScene.UserData);
-                                  PreloadScene.UserData.reset();
-                                  PreloadScene.State = LevelSceneState::Loaded;
-                                  if (PlayScene.path == e.SceneAssetName &&
-                                      PlayScene.State == LevelSceneState::WaitingForPreload)
-                                      Load(e.SceneAssetName, PlayScene.UserData);
-                              }
-                          }));
-    m_tokens.emplace_back(LoadSceneFailureEventArgs::EventId(),
-                          events->Subscribe<LoadSceneFailureEventArgs>([](const void*, const LoadSceneFailureEventArgs& e) {
-                              // The slot stays in Loading: the level game waits, as it must.
-                              s_log.Error("Level scene '{}' failed to load: {}", e.SceneAssetName, e.ErrorMessage);
-                          }));
+    m_tokens.emplace_back(
+        LoadSceneSuccessEventArgs::EventId(),
+        events->Subscribe<LoadSceneSuccessEventArgs>([this](const void*, const LoadSceneSuccessEventArgs& e) {
+            LevelSceneInfo* slot = SlotOf(e.UserData);
+            if (!slot) return;
+            if (slot->SceneType == LevelSceneType::SimpleLoad) {
+                LevelSceneLoaded(e.SceneAssetName, PlayScene.UserData);
+                PlayScene.State = LevelSceneState::Loaded;
+                PlayScene.UserData.reset();
+            } else if (slot->SceneType == LevelSceneType::Preload) {
+                OnLevelScenePreload.Raise(e.SceneAssetName, PreloadScene.UserData);
+                PreloadScene.UserData.reset();
+                PreloadScene.State = LevelSceneState::Loaded;
+                if (PlayScene.path == e.SceneAssetName &&
+                    PlayScene.State == LevelSceneState::WaitingForPreload)
+                    Load(e.SceneAssetName, PlayScene.UserData);
+            }
+        }));
+    m_tokens.emplace_back(
+        LoadSceneFailureEventArgs::EventId(),
+        events->Subscribe<LoadSceneFailureEventArgs>([](const void*, const LoadSceneFailureEventArgs& e) {
+            // The slot stays in Loading: the level game waits, as it must.
+            s_log.Error("Level scene '{}' failed to load: {}", e.SceneAssetName, e.ErrorMessage);
+        }));
     m_tokens.emplace_back(UnloadSceneSuccessEventArgs::EventId(),
-                          events->Subscribe<UnloadSceneSuccessEventArgs>([this](const void*, const UnloadSceneSuccessEventArgs& e) {
-                              LevelSceneInfo* slot = SlotOf(e.UserData);
-                              if (!slot || slot->SceneType != LevelSceneType::Unload) return;
-                              LevelSceneUnLoaded(e.SceneAssetName, UnloadScene.UserData);
-                              UnloadScene.path.clear();
-                              UnloadScene.State = LevelSceneState::Unloaded;
-                              UnloadScene.UserData.reset();
-                              if (PlayScene.State == LevelSceneState::WaitingForUnload) Load(PlayScene.path, PlayScene.UserData);
-                          }));
-    m_tokens.emplace_back(LoadSceneUpdateEventArgs::EventId(),
-                          events->Subscribe<LoadSceneUpdateEventArgs>([this](const void*, const LoadSceneUpdateEventArgs& e) {
-                              LevelSceneInfo* slot = SlotOf(e.UserData);
-                              if (slot && slot->SceneType == LevelSceneType::SimpleLoad)
-                                  OnLevelSceneLoadUpdate.Raise(PlayScene.path, std::any(slot), e.Progress);
-                          }));
+                          events->Subscribe<UnloadSceneSuccessEventArgs>(
+                              [this](const void*, const UnloadSceneSuccessEventArgs& e) {
+                                  LevelSceneInfo* slot = SlotOf(e.UserData);
+                                  if (!slot || slot->SceneType != LevelSceneType::Unload) return;
+                                  LevelSceneUnLoaded(e.SceneAssetName, UnloadScene.UserData);
+                                  UnloadScene.path.clear();
+                                  UnloadScene.State = LevelSceneState::Unloaded;
+                                  UnloadScene.UserData.reset();
+                                  if (PlayScene.State == LevelSceneState::WaitingForUnload)
+                                      Load(PlayScene.path, PlayScene.UserData);
+                              }));
+    m_tokens.emplace_back(
+        LoadSceneUpdateEventArgs::EventId(),
+        events->Subscribe<LoadSceneUpdateEventArgs>([this](const void*, const LoadSceneUpdateEventArgs& e) {
+            LevelSceneInfo* slot = SlotOf(e.UserData);
+            if (slot && slot->SceneType == LevelSceneType::SimpleLoad)
+                OnLevelSceneLoadUpdate.Raise(PlayScene.path, std::any(slot), e.Progress);
+        }));
 }
 
 void LevelSceneManager::Unsubscribe() {
     if (GameEntry::Event)
-        for (const auto& [id, token] : m_tokens) GameEntry::Event->Unsubscribe(id, token);
+        for (const auto& [id, token] : m_tokens)
+            GameEntry::Event->Unsubscribe(id, token);
     m_tokens.clear();
 }
 

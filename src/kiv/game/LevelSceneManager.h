@@ -52,7 +52,8 @@ public:
     }
     int Count() const {
         int n = 0;
-        for (const auto& h : m_handlers) n += h.first ? 1 : 0;
+        for (const auto& h : m_handlers)
+            n += h.first ? 1 : 0;
         return n;
     }
     void Raise(Args... args) {

@@ -11,7 +11,9 @@ std::mt19937_64& Source() {
 }
 }  // namespace
 
-void MathUtility::SetSeed(uint64_t seed) { Source().seed(seed); }
+void MathUtility::SetSeed(uint64_t seed) {
+    Source().seed(seed);
+}
 
 int MathUtility::Random(int min, int max) {
     if (max <= min) return min;

@@ -22,8 +22,8 @@ namespace detail {
 // "KivSpace::FoodsManager" -> "FoodsManager".
 inline std::string ShortTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     if (const size_t colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
@@ -41,7 +41,8 @@ public:
             instance = engine::Handle<T>(found);
             return found;
         }
-        engine::GameObject& object = engine->CreateObjectIn(engine->PersistentScene(), detail::ShortTypeName(typeid(T)));
+        engine::GameObject& object =
+            engine->CreateObjectIn(engine->PersistentScene(), detail::ShortTypeName(typeid(T)));
         T* created = object.AddComponent<T>();
         instance = engine::Handle<T>(created);
         return created;

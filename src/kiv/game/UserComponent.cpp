@@ -38,7 +38,8 @@ int UserComponent::AddLogicLevelId() {
 void UserComponent::AddGold(int count) {
     // Summed in 64 bits: a huge gain must not wrap round to a negative purse.
     const long long sum = static_cast<long long>(userSetting.GoldCount) + count;
-    userSetting.GoldCount = sum < 0 ? 0 : static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
+    userSetting.GoldCount =
+        sum < 0 ? 0 : static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
     Save();
 }
 

@@ -5,10 +5,14 @@
 namespace KivSpace {
 
 void to_json(nlohmann::json& j, const UserSetting& s) {
-    j = nlohmann::json{{"LogicLevelId", s.LogicLevelId},   {"UILevelId", s.UILevelId},
-                       {"GoldCount", s.GoldCount},         {"LevelIndex", s.LevelIndex},
-                       {"UILevelIndex", s.UILevelIndex},   {"GameCount", s.GameCount},
-                       {"OpenLuckyBoxIndex", s.OpenLuckyBoxIndex}, {"OwnerKeyCount", s.OwnerKeyCount}};
+    j = nlohmann::json{{"LogicLevelId", s.LogicLevelId},
+                       {"UILevelId", s.UILevelId},
+                       {"GoldCount", s.GoldCount},
+                       {"LevelIndex", s.LevelIndex},
+                       {"UILevelIndex", s.UILevelIndex},
+                       {"GameCount", s.GameCount},
+                       {"OpenLuckyBoxIndex", s.OpenLuckyBoxIndex},
+                       {"OwnerKeyCount", s.OwnerKeyCount}};
 }
 
 void from_json(const nlohmann::json& j, UserSetting& s) {

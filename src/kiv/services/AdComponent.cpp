@@ -34,7 +34,8 @@ void AdComponent::ShowInterstitial(ADResultCallbacks callbacks, const std::strin
 
 void AdComponent::Record(const std::string& kind, const std::string& detail, const std::string& tag) {
     ++m_requests;
-    s_log.Info("{} requested{}{}", kind, detail.empty() ? "" : " (" + detail + ")", tag.empty() ? "" : " tag " + tag);
+    s_log.Info("{} requested{}{}", kind, detail.empty() ? "" : " (" + detail + ")",
+               tag.empty() ? "" : " tag " + tag);
     if (m_logFile.empty()) return;
     std::ofstream out(m_logFile, std::ios::app);
     if (!out) return;

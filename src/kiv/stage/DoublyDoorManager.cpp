@@ -12,7 +12,8 @@ void DoublyDoorManager::Init() {
     AutoRefreshInterval = GameEntry::Config->GetFloat("Door.AutoRefreshInterval");
     DoorKeepInterval = GameEntry::Config->GetFloat("Door.DoorKeepInterval");
     // Doors per stage: the smallest whole number not below the configured value.
-    AutoRefreshCountOnce = static_cast<int>(std::ceil(GameEntry::Config->GetFloat("Door.AutoRefreshCountOnce")));
+    AutoRefreshCountOnce =
+        static_cast<int>(std::ceil(GameEntry::Config->GetFloat("Door.AutoRefreshCountOnce")));
 }
 
 }  // namespace KivSpace

@@ -46,6 +46,8 @@ void CommonButton::OnPointerUp(bool primary) {
     Invoke(m_OnPointUP);
 }
 
-void CommonButton::OnDisable() { SetAlpha(1.0f); }
+void CommonButton::OnDisable() {
+    SetAlpha(1.0f);
+}
 
 }  // namespace KivSpace

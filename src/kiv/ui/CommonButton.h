@@ -44,7 +44,8 @@ private:
     }
     static void Invoke(const std::vector<Action>& list) {
         const std::vector<Action> copy = list;  // a listener may replace the listeners
-        for (const Action& a : copy) a();
+        for (const Action& a : copy)
+            a();
     }
     void SetAlpha(float alpha) { m_alpha = alpha; }
     engine::Routine FadeTo(float target);

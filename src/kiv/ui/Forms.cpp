@@ -23,10 +23,12 @@ CommonButton* FindButton(UGuiForm& form, const char* name) {
 }
 }  // namespace
 
-void SetLocalText(engine::GameObject* label, const std::string& key, const std::vector<std::string>& parameters) {
+void SetLocalText(engine::GameObject* label, const std::string& key,
+                  const std::vector<std::string>& parameters) {
     if (!label || !GameEntry::Localization || !GameEntry::Localization->HasRawString(key)) return;
     const std::string raw = GameEntry::Localization->GetString(key);
-    SetLabelText(label, parameters.empty() ? raw : framework::LocalizationService::FormatString(raw, parameters));
+    SetLabelText(label,
+                 parameters.empty() ? raw : framework::LocalizationService::FormatString(raw, parameters));
 }
 
 std::string LabelText(const engine::GameObject* label) {
@@ -67,7 +69,9 @@ void HomeForm::ReloadData() {
     SetLabelText(GoldLable.Get(), std::to_string(GameEntry::User ? GameEntry::User->GoldCount() : 0));
 }
 
-void HomeForm::OnStartButtonClick() { Game::Instance()->StartGame(); }
+void HomeForm::OnStartButtonClick() {
+    Game::Instance()->StartGame();
+}
 
 // Game ---------------------------------------------------------------------------------------
 
@@ -90,7 +94,8 @@ void GameForm::OnOpen(const std::any& userData) {
 
 void GameForm::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
-    if (GameEntry::Event && m_userDataToken) GameEntry::Event->Unsubscribe(UserDataChangedEvent::EventId(), m_userDataToken);
+    if (GameEntry::Event && m_userDataToken)
+        GameEntry::Event->Unsubscribe(UserDataChangedEvent::EventId(), m_userDataToken);
     m_userDataToken = 0;
 }
 
@@ -98,7 +103,9 @@ void GameForm::ReloadData() {
     SetLabelText(GoldLable.Get(), std::to_string(GameEntry::User ? GameEntry::User->GoldCount() : 0));
 }
 
-void GameForm::OnRePlayButtoClick() { Close(true); }
+void GameForm::OnRePlayButtoClick() {
+    Close(true);
+}
 
 // Success and fail -----------------------------------------------------------------------------
 

@@ -13,7 +13,8 @@ class CommonButton;
 
 // Sets a label's text to the localised string of `key` (formatted with the arguments); a key
 // missing from the dictionary leaves the label as it is.
-void SetLocalText(engine::GameObject* label, const std::string& key, const std::vector<std::string>& parameters = {});
+void SetLocalText(engine::GameObject* label, const std::string& key,
+                  const std::vector<std::string>& parameters = {});
 // The text shown by a label object ("" when it has none).
 std::string LabelText(const engine::GameObject* label);
 void SetLabelText(engine::GameObject* label, const std::string& text);

@@ -2,6 +2,8 @@
 
 namespace KivSpace {
 
-void TextHolder::SetText(std::string text) { m_text = std::move(text); }
+void TextHolder::SetText(std::string text) {
+    m_text = std::move(text);
+}
 
 }  // namespace KivSpace

@@ -12,9 +12,13 @@
 
 namespace KivSpace {
 
-void SplashView::Awake() { instance = engine::Handle<SplashView>(this); }
+void SplashView::Awake() {
+    instance = engine::Handle<SplashView>(this);
+}
 
-void SplashView::OnEnable() { UpdateProgress(); }
+void SplashView::OnEnable() {
+    UpdateProgress();
+}
 
 void SplashView::Read(const engine::Fields& fields) {
     fields.Get("simulate", simulate);
@@ -45,8 +49,8 @@ void SplashView::UpdateProgress() {
     const int percent = static_cast<int>(std::floor(progressValueToShow * 100.0f));
     engine::GameObject* tip = UGuiForm::FindChild(GetGameObject(), "progressTip");
     if (GameEntry::Localization && GameEntry::Localization->HasRawString("Loading.progress")) {
-        m_progressTip = framework::LocalizationService::FormatString(GameEntry::Localization->GetString("Loading.progress"),
-                                                                     {std::to_string(percent)});
+        m_progressTip = framework::LocalizationService::FormatString(
+            GameEntry::Localization->GetString("Loading.progress"), {std::to_string(percent)});
         SetLabelText(tip, m_progressTip);
     }
 }
@@ -61,7 +65,9 @@ void SplashView::DestroySelf() {
     GetEngine().Destroy(GetGameObject());
 }
 
-void SplashView::DestroySelfByAnim() { StartRoutine(DismissAnim()); }
+void SplashView::DestroySelfByAnim() {
+    StartRoutine(DismissAnim());
+}
 
 engine::Routine SplashView::DismissAnim() {
     co_await engine::WaitForSeconds{0.6f};

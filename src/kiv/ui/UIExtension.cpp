@@ -20,7 +20,9 @@ const DRUIForm* RowOf(int uiFormId) {
 }
 }  // namespace
 
-std::string UIExtension::UIFormAssetPath(const std::string& name) { return "Assets/GameMain/UI/UIForms/" + name + ".prefab"; }
+std::string UIExtension::UIFormAssetPath(const std::string& name) {
+    return "Assets/GameMain/UI/UIForms/" + name + ".prefab";
+}
 
 int UIExtension::OpenUIForm(UIFormId uiFormId, std::any userData) {
     return OpenUIForm(static_cast<int>(uiFormId), std::move(userData));
@@ -34,12 +36,16 @@ int UIExtension::OpenUIForm(int uiFormId, std::any userData) {
     }
     if (!GameEntry::UI) return 0;
     const std::string asset = UIFormAssetPath(row->AssetName());
-    if (!row->AllowMultiInstance() && (GameEntry::UI->IsLoadingUIForm(asset) || GameEntry::UI->HasUIForm(asset))) return 0;
+    if (!row->AllowMultiInstance() &&
+        (GameEntry::UI->IsLoadingUIForm(asset) || GameEntry::UI->HasUIForm(asset)))
+        return 0;
     return GameEntry::UI->OpenUIForm(asset, row->UIGroupName(), Constant::AssetPriority::UIFormAsset,
                                      row->PauseCoveredUIForm(), std::move(userData));
 }
 
-bool UIExtension::HasUIForm(UIFormId uiFormId) { return GetUIForm(uiFormId) != nullptr; }
+bool UIExtension::HasUIForm(UIFormId uiFormId) {
+    return GetUIForm(uiFormId) != nullptr;
+}
 
 UGuiForm* UIExtension::GetUIForm(UIFormId uiFormId) {
     const DRUIForm* row = RowOf(static_cast<int>(uiFormId));

@@ -53,7 +53,8 @@ struct AnimatorFixture : ::testing::Test {
     float LegY() { return Leg().LocalPosition().y; }
     void Run(float seconds, float dt = 0.01f) {
         const int frames = static_cast<int>(seconds / dt + 0.5f);
-        for (int i = 0; i < frames; ++i) engine.Frame(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.Frame(dt);
     }
 };
 
@@ -172,7 +173,8 @@ TEST(AnimatorFile, BadKeysAndMissingChildrenAreReportedAndTheRestLoads) {
     EXPECT_TRUE(capture.Contains("tracks/0/rotation", spdlog::level::err));
     EXPECT_TRUE(capture.Contains("Ani_Idel", spdlog::level::err));
     animator->Play("Ani_Stop");
-    for (int i = 0; i < 50; ++i) engine.Frame(0.01f);
+    for (int i = 0; i < 50; ++i)
+        engine.Frame(0.01f);
     EXPECT_TRUE(capture.Contains("Tail", spdlog::level::warn));
     EXPECT_EQ(capture.Count("'Tail'"), 1);  // warned once, not every frame
     // The two good keys still animate the arm.
@@ -193,10 +195,12 @@ TEST(LegacyAnimation, PlaysNamedClipsAndReportsWhileTheyRun) {
     auto* animation = fx->GetComponent<engine::LegacyAnimation>();
     ASSERT_TRUE(animation);
     EXPECT_TRUE(animation->IsPlaying("Pop"));  // played automatically
-    for (int i = 0; i < 25; ++i) engine.Frame(0.01f);
+    for (int i = 0; i < 25; ++i)
+        engine.Frame(0.01f);
     EXPECT_TRUE(animation->IsPlaying());
     EXPECT_NEAR(fx->GetTransform().LocalScale().x, 0.5f, 0.02f);
-    for (int i = 0; i < 30; ++i) engine.Frame(0.01f);
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(0.01f);
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_EQ(fx->GetTransform().LocalScale(), Vec3(1.0f));
 
@@ -204,7 +208,8 @@ TEST(LegacyAnimation, PlaysNamedClipsAndReportsWhileTheyRun) {
     EXPECT_FALSE(animation->Play("Nope"));
     EXPECT_TRUE(capture.Contains("Nope", spdlog::level::warn));
     EXPECT_TRUE(animation->Play("Spin"));
-    for (int i = 0; i < 300; ++i) engine.Frame(0.01f);
+    for (int i = 0; i < 300; ++i)
+        engine.Frame(0.01f);
     EXPECT_TRUE(animation->IsPlaying("Spin"));
 }
 

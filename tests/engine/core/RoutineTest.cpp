@@ -34,7 +34,8 @@ TEST(Routine, RunsToTheFirstWaitThenResumesWhenDue) {
     auto* r = engine.CreateObject("o").AddComponent<Runner>();
     r->StartRoutine(WaitThenMark(*r, 0.05f));
     EXPECT_EQ(r->marks, std::vector<std::string>{"begin"});
-    for (int i = 0; i < 10; ++i) engine.Frame(0.01f);
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(0.01f);
     ASSERT_EQ(r->marks.size(), 2u);
     EXPECT_EQ(r->marks[1], "after 5");
     EXPECT_EQ(engine.Routines().Count(), 0);

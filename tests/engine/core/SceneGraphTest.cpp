@@ -21,7 +21,8 @@ struct Journal {
     std::vector<std::string> lines;
     std::string Joined() const {
         std::string s;
-        for (const auto& l : lines) s += l + " ";
+        for (const auto& l : lines)
+            s += l + " ";
         return s;
     }
 };
@@ -93,7 +94,8 @@ TEST(SceneGraph, InactiveParentDefersAwakeUntilActivated) {
 TEST(SceneGraph, FixedStepsFollowTheAccumulator) {
     Engine engine;
     auto* p = engine.CreateObject("o").AddComponent<Probe>();
-    for (int i = 0; i < 50; ++i) engine.Frame(0.01f);  // half a second
+    for (int i = 0; i < 50; ++i)
+        engine.Frame(0.01f);  // half a second
     EXPECT_EQ(p->fixedUpdates, 25);
     EXPECT_EQ(p->updates, 50);
     engine.GetTime().timeScale = 2.0f;
@@ -158,7 +160,8 @@ TEST(SceneGraph, EulerAnglesRoundTrip) {
     const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 200, 0}, {10, 20, 30}, {350, 45, 5}};
     for (const Vec3& e : cases) {
         const Vec3 back = engine::math::QuatToEuler(engine::math::EulerToQuat(e));
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], e[i], 1e-2f) << e.x << "," << e.y << "," << e.z;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(back[i], e[i], 1e-2f) << e.x << "," << e.y << "," << e.z;
     }
 }
 
@@ -199,7 +202,8 @@ TEST(SceneGraph, BadFilesAreReportedWithLineAndField) {
     engine::LogCapture capture;
     EXPECT_EQ(engine.LoadScene("{ \"roots\": [\n { \"name\": 3, } ] }", "x", "bad.scene"), nullptr);
     EXPECT_TRUE(capture.Contains("bad.scene: line 2"));
-    ASSERT_NE(engine.LoadScene(R"({ "roots": [ { "name": "A", "position": "up" } ] })", "y", "y.scene"), nullptr);
+    ASSERT_NE(engine.LoadScene(R"({ "roots": [ { "name": "A", "position": "up" } ] })", "y", "y.scene"),
+              nullptr);
     EXPECT_TRUE(capture.Contains("y.scene: /roots/0: field 'position': expected [x, y, z]"));
 }
 
@@ -207,7 +211,8 @@ TEST(SceneGraph, PrefabsInstantiateIndependentCopies) {
     Engine engine;
     engine.Factory().Register<Probe>("Probe");
     auto prefab = engine::Prefab::Parse(R"({ "name": "Food", "components": [ { "type": "Probe" } ],
-                                            "children": [ { "name": "Mesh" } ] })", "Food.prefab");
+                                            "children": [ { "name": "Mesh" } ] })",
+                                        "Food.prefab");
     ASSERT_NE(prefab, nullptr);
     GameObject* a = engine.Instantiate(*prefab);
     GameObject* b = engine.Instantiate(*prefab);

@@ -73,33 +73,35 @@ TEST_F(RenderSmoke, CubeLandsWhereTheCameraProjectsItAndPlusXIsOnTheRight) {
 
 TEST_F(RenderSmoke, WorldLabelsDrawTheirTextIncludingTheDivisionSign) {
     engine::Camera& cam = AddCamera(Vec3(0, 0, -5), Vec3(0), kBackgroundColor);
+    const float kLabelSize = 1.3f;
     struct Case {
         const char* text;
         Vec3 position;
         bool billboard;
     };
-    const Case cases[] = {{"x3", Vec3(-1.2f, 0.8f, 0), false}, {"\xC3\xB7", Vec3(1.2f, 0.8f, 0), false},
-                          {"+2", Vec3(0, -0.9f, 0), true}};
+    const Case cases[] = {{"x3", Vec3(-1.3f, 0.8f, 0), false}, {"\xC3\xB7", Vec3(1.3f, 0.8f, 0), false},
+                          {"+2", Vec3(0, -1.0f, 0), true}};
     for (const Case& c : cases) {
         engine::GameObject& o = m_engine.CreateObject(c.text);
         o.GetTransform().SetPosition(c.position);
         auto* t = o.AddComponent<engine::TextMesh>();
         t->SetText(c.text);
-        t->SetSize(1.0f);
+        t->SetSize(kLabelSize);
         t->SetColor(Vec4(1, 1, 0, 1));
         t->SetBillboard(c.billboard);
     }
     Draw();
+    int insideAll = 0;
     for (const Case& c : cases) {
-        const Vec2 size = m_renderer->GetFont().MeasureSize(c.text, 1.0f);
+        const Vec2 size = m_renderer->GetFont().MeasureSize(c.text, kLabelSize);
         Vec2 mn, mx;
         ProjectBox(cam, c.position, Vec3(size.x * 0.5f, size.y * 0.5f, 0.0f), mn, mx);
-        const int inside = Count(static_cast<int>(mn.x), static_cast<int>(mn.y), static_cast<int>(mx.x) + 1,
-                                 static_cast<int>(mx.y) + 1, Rgb{255, 255, 0});
-        EXPECT_GT(inside, 15) << "label '" << c.text << "' has too few text pixels";
+        const int inside = Count(static_cast<int>(mn.x) - 1, static_cast<int>(mn.y) - 1, static_cast<int>(mx.x) + 2,
+                                 static_cast<int>(mx.y) + 2, Rgb{255, 255, 0});
+        EXPECT_GT(inside, 12) << "label '" << c.text << "' has too few text pixels";
+        insideAll += inside;
     }
-    EXPECT_EQ(Count(0, 0, kWidth, kHeight, Rgb{255, 255, 0}, 40) ,
-              Count(0, 0, kWidth, kHeight, Rgb{255, 255, 0}, 40));  // read twice, same answer
+    EXPECT_EQ(Count(0, 0, kWidth, kHeight, Rgb{255, 255, 0}), insideAll) << "text drawn outside its labels";
 }
 
 TEST_F(RenderSmoke, RingAtNinetyDegreesFillsOneQuadrantClockwiseFromForward) {

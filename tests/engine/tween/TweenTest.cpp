@@ -61,7 +61,8 @@ TEST(Ease, CurvesHaveTheirShapes) {
     EXPECT_GT(engine::Evaluate(Ease::InOutBack, 0.9f), 1.0f);
     // A bounce touches the ground (1) at its first landing and never overshoots.
     EXPECT_NEAR(engine::Evaluate(Ease::OutBounce, 1.0f / 2.75f), 1.0f, 1e-5f);
-    for (float u = 0.0f; u <= 1.0f; u += 0.01f) EXPECT_LE(engine::Evaluate(Ease::OutBounce, u), 1.0f + 1e-6f);
+    for (float u = 0.0f; u <= 1.0f; u += 0.01f)
+        EXPECT_LE(engine::Evaluate(Ease::OutBounce, u), 1.0f + 1e-6f);
 }
 
 TEST_F(TweenFixture, PunchScaleSwingsAndReturnsExactlyToItsStartScale) {
@@ -111,10 +112,12 @@ TEST_F(TweenFixture, RotateTakesTheShortestWay) {
     tweens.RotateTo(t, Vec3(0.0f, 10.0f, 0.0f), 1.0f);
     std::vector<float> yaws;
     Run(1.1f, 0.05f, [&] { yaws.push_back(t.EulerAngles().y); });
-    for (float yaw : yaws) EXPECT_TRUE(yaw >= 349.9f || yaw <= 10.1f) << yaw;  // never the long way round
-    const float middle = yaws[9];                                              // after 0.5 s
+    for (float yaw : yaws)
+        EXPECT_TRUE(yaw >= 349.9f || yaw <= 10.1f) << yaw;  // never the long way round
+    const float middle = yaws[9];                           // after 0.5 s
     EXPECT_NEAR(engine::math::DeltaAngle(middle, 0.0f), 0.0f, 0.5f);
-    EXPECT_NEAR(engine::math::AngleBetween(t.Rotation(), engine::math::EulerToQuat(Vec3(0, 10, 0))), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::math::AngleBetween(t.Rotation(), engine::math::EulerToQuat(Vec3(0, 10, 0))), 0.0f,
+                1e-3f);
 }
 
 TEST_F(TweenFixture, JumpPeaksNearItsPowerAndEndsOnTheEndPoint) {
@@ -238,7 +241,8 @@ TEST_F(TweenFixture, CallbacksCanChainTweensBeyondThePool) {
     }
     Run(0.5f);
     EXPECT_EQ(finished, 300);
-    for (GameObject* o : objects) EXPECT_EQ(o->GetTransform().Position(), Vec3(2.0f, 0, 0));
+    for (GameObject* o : objects)
+        EXPECT_EQ(o->GetTransform().Position(), Vec3(2.0f, 0, 0));
     EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
@@ -253,7 +257,9 @@ TEST_F(TweenFixture, FadeRunsLinearlyAndEndsWithItsOwner) {
     auto* group = object.AddComponent<Group>();
     group->alpha = 0.0f;
     bool closed = false;
-    tweens.Fade(engine::Handle<engine::ITweenAlpha>(group, *group), 1.0f, 0.3f).OnComplete([&] { closed = true; });
+    tweens.Fade(engine::Handle<engine::ITweenAlpha>(group, *group), 1.0f, 0.3f).OnComplete([&] {
+        closed = true;
+    });
     Run(0.15f, 0.01f);
     EXPECT_NEAR(group->alpha, 0.5f, 0.05f);
     Run(0.2f, 0.01f);
@@ -263,7 +269,9 @@ TEST_F(TweenFixture, FadeRunsLinearlyAndEndsWithItsOwner) {
     GameObject& other = engine.CreateObject("form");
     auto* doomed = other.AddComponent<Group>();
     int calls = 0;
-    tweens.Fade(engine::Handle<engine::ITweenAlpha>(doomed, *doomed), 0.0f, 0.3f).OnComplete([&] { ++calls; });
+    tweens.Fade(engine::Handle<engine::ITweenAlpha>(doomed, *doomed), 0.0f, 0.3f).OnComplete([&] {
+        ++calls;
+    });
     engine.Frame(0.05f);
     engine.Destroy(*doomed);
     Run(0.5f);

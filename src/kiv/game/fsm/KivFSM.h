@@ -41,16 +41,18 @@ inline const engine::Logger& FsmLog() {
 template <typename TOwner, typename TKey>
 class FSMEventHandler {
 public:
-    using Function = void (*)(void* target, KivFSM<TOwner, TKey>& fsm, const void* sender, const std::any& data);
+    using Function = void (*)(void* target, KivFSM<TOwner, TKey>& fsm, const void* sender,
+                              const std::any& data);
 
     FSMEventHandler(void* target, Function function) : m_target(target), m_function(function) {}
 
     // FSMEventHandler::Of<&MyState::OnHit>(this)
     template <auto Method, typename T>
     static FSMEventHandler Of(T* target) {
-        return FSMEventHandler(target, [](void* t, KivFSM<TOwner, TKey>& fsm, const void* sender, const std::any& data) {
-            (static_cast<T*>(t)->*Method)(fsm, sender, data);
-        });
+        return FSMEventHandler(
+            target, [](void* t, KivFSM<TOwner, TKey>& fsm, const void* sender, const std::any& data) {
+                (static_cast<T*>(t)->*Method)(fsm, sender, data);
+            });
     }
 
     void operator()(KivFSM<TOwner, TKey>& fsm, const void* sender, const std::any& data) const {
@@ -117,7 +119,8 @@ public:
             if (entry.first != eventId) continue;
             // A copy: a handler may change the subscriptions while the list runs.
             const std::vector<Handler> handlers = entry.second;
-            for (const Handler& h : handlers) h(fsm, sender, userData);
+            for (const Handler& h : handlers)
+                h(fsm, sender, userData);
             return;
         }
     }
@@ -204,7 +207,8 @@ public:
         // The states stay alive until the lists are emptied, even if a hook drops the machine's
         // other references to them.
         StateMap states = _states;
-        for (auto& entry : states) entry.second->OnDestroy(Owner, *this);
+        for (auto& entry : states)
+            entry.second->OnDestroy(Owner, *this);
         _states.clear();
         _globalStates.clear();
         _data.clear();

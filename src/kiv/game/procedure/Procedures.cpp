@@ -65,7 +65,8 @@ void ProcedureInitResources::OnEnter(framework::ProcedureService&) {
     for (std::string_view table : kDataTableNames) {
         const std::string path = ProcedurePreload::DataTableAssetPath(std::string(table), true);
         if (GameEntry::Resource->Resolve(path).empty()) {
-            s_log.Error("Resource '{}' is missing from the package; build the assets (kiv_assets) first.", path);
+            s_log.Error("Resource '{}' is missing from the package; build the assets (kiv_assets) first.",
+                        path);
             m_ready = false;
         }
     }
@@ -100,13 +101,13 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
     const bool bytes = m_mode == ResourceMode::Package;
 
     Track("Config.DefaultConfig");
-    GameEntry::Config->LoadConfig("DefaultConfig", "Assets/GameMain/Configs/DefaultConfig.txt",
-                                  Constant::AssetPriority::DataTableAsset,
-                                  {[this](const std::string&, const std::string&, float) { Mark("Config.DefaultConfig", true); },
-                                   [this](const std::string&, const std::string&, const std::string& error) {
-                                       s_log.Error("Can not load config 'DefaultConfig': {}", error);
-                                       Mark("Config.DefaultConfig", false);
-                                   }});
+    GameEntry::Config->LoadConfig(
+        "DefaultConfig", "Assets/GameMain/Configs/DefaultConfig.txt", Constant::AssetPriority::DataTableAsset,
+        {[this](const std::string&, const std::string&, float) { Mark("Config.DefaultConfig", true); },
+         [this](const std::string&, const std::string&, const std::string& error) {
+             s_log.Error("Can not load config 'DefaultConfig': {}", error);
+             Mark("Config.DefaultConfig", false);
+         }});
 
     for (std::string_view table : kDataTableNames) {
         const std::string name(table);
@@ -131,13 +132,15 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
 
     Track("Font.LiberationSans SDF");
     framework::LoadAssetCallbacks font;
-    font.onSuccess = [this](const std::string&, const std::string&, float) { Mark("Font.LiberationSans SDF", true); };
+    font.onSuccess = [this](const std::string&, const std::string&, float) {
+        Mark("Font.LiberationSans SDF", true);
+    };
     font.onFailure = [this](const std::string& path, const std::string& error) {
         s_log.Error("Can not load font '{}': {}", path, error);
         Mark("Font.LiberationSans SDF", false);
     };
-    GameEntry::Resource->LoadAsset("Assets/GameMain/Fonts/LiberationSans SDF.asset", Constant::AssetPriority::FontAsset,
-                                   std::move(font));
+    GameEntry::Resource->LoadAsset("Assets/GameMain/Fonts/LiberationSans SDF.asset",
+                                   Constant::AssetPriority::FontAsset, std::move(font));
 }
 
 void ProcedurePreload::OnUpdate(framework::ProcedureService& owner, float, float) {
@@ -158,7 +161,9 @@ void ProcedureMain::OnEnter(framework::ProcedureService&) {
     if (GameEntry::User) GameEntry::User->userSetting = GameEntry::User->GetUser();
     LevelSceneManager* scenes = LevelSceneManager::Instance();
     m_updateToken = scenes->OnLevelSceneLoadUpdate.Add(
-        [this](const std::string& name, const std::any& userData, float progress) { OnLevelSceneLoadUpdate(name, userData, progress); });
+        [this](const std::string& name, const std::any& userData, float progress) {
+            OnLevelSceneLoadUpdate(name, userData, progress);
+        });
     m_loadToken = scenes->OnLevelSceneLoad.Add(
         [this](const std::string& name, const std::any& userData) { OnLevelSceneLoad(name, userData); });
     Game::Instance()->LoadHome();

@@ -1,0 +1,95 @@
+// The navigation mesh: built with Recast from the walkable ground of a scene and queried with
+// Detour. A service (GetEngine().GetService<NavMesh>()) owned by whoever builds the game; the
+// scene loader builds it when a level is in and clears it when the level goes.
+//
+// Walkable ground is the solid box and mesh colliders of active objects that are on the "Ground"
+// layer, or that sit on or under an object with an enabled NavMeshSurface. Spheres, capsules and
+// triggers never count, and nothing else (walls, guards, bricks) cuts the mesh: characters meet
+// those through their colliders.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+
+// Recast's build settings in world units, sized for the racers.
+struct NavMeshSettings {
+    float cellSize = 0.25f;       // horizontal voxel size
+    float cellHeight = 0.2f;      // vertical voxel size
+    float agentHeight = 2.0f;     // headroom a character needs
+    float agentRadius = 0.4f;     // the mesh keeps this far from edges
+    float agentMaxClimb = 0.5f;   // steps up to this height are walked
+    float agentMaxSlope = 45.0f;  // degrees
+    float maxEdgeLength = 12.0f;
+    float maxSimplificationError = 1.3f;
+    float minRegionSize = 8.0f;    // side, in cells, of the smallest island kept
+    float mergeRegionSize = 20.0f;  // side, in cells, below which regions merge with neighbours
+    int maxVertsPerPoly = 6;
+    float detailSampleDistance = 6.0f;  // in cells
+    float detailSampleMaxError = 1.0f;  // in cell heights
+};
+
+enum class NavPathStatus {
+    kComplete,     // a path reaches the target
+    kUnreachable,  // the target lies on a part of the mesh the start is not connected to
+    kOffMesh,      // the start or the target is not near the mesh
+    kNoMesh,       // nothing has been built
+};
+
+class NavMesh {
+public:
+    // Registers itself as the engine's NavMesh service.
+    explicit NavMesh(Engine& engine);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    void SetSettings(const NavMeshSettings& settings) { m_settings = settings; }
+    const NavMeshSettings& Settings() const { return m_settings; }
+    // How far from a path query's start and target the mesh is looked for.
+    void SetQueryExtents(const Vec3& halfExtents) { m_queryExtents = halfExtents; }
+    const Vec3& QueryExtents() const { return m_queryExtents; }
+
+    // Builds from the walkable ground of a loaded scene and logs
+    // "[Nav] built navigation mesh for <scene> in N ms, P polygons". False (mesh cleared, reason
+    // logged) when there is no walkable ground or Recast fails.
+    bool Build(Scene& scene);
+    bool Build(const std::vector<GameObject*>& roots, std::string_view name);
+    // From world-space triangles (fronts up where walkable).
+    bool BuildFromTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name);
+    void Clear();
+
+    bool IsBuilt() const;
+    int PolygonCount() const { return m_polygons; }
+    const std::string& SourceName() const { return m_name; }
+
+    // The nearest point of the mesh within maxDistance of `point`; false when there is none.
+    bool SamplePosition(const Vec3& point, float maxDistance, Vec3& out) const;
+    // The corners of the straight path from `from` to `to` (both snapped to the mesh), the
+    // snapped target last. `corners` is left empty unless the status is kComplete.
+    NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+
+    // Appends the walkable triangles under `root` (see the header comment).
+    static void GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices, std::vector<int>& indices);
+
+private:
+    struct Detour;
+
+    Engine& m_engine;
+    NavMeshSettings m_settings;
+    Vec3 m_queryExtents{2.0f, 4.0f, 2.0f};
+    std::unique_ptr<Detour> m_detour;
+    std::string m_name;
+    int m_polygons = 0;
+};
+
+}  // namespace engine
