@@ -1,6 +1,7 @@
 # Benchmark sources, one file per area.
 target_sources(kivrace-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EngineBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenderBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelLoopBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataTableBench.cpp

@@ -1,6 +1,7 @@
 # Sources of the framework layer, one block per service folder.
 target_sources(kiv_framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/event/EventService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource/PrefabCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource/ResourceService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datatable/ByteReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/datatable/DataRowText.cpp

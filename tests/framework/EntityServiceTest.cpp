@@ -201,13 +201,15 @@ TEST_F(EntityServiceTest, AShowThatCannotBeMadeFailsWithItsUserDataAndLeavesTheI
         journal.clear();
         errors.clear();
         if (c.noLogic) {
-            Entities().ShowEntity(id, "Nothing", [](engine::GameObject&) -> EntityLogic* { return nullptr; }, c.asset,
-                                  "Default", 0, id * 10);
+            Entities().ShowEntity(
+                id, "Nothing", [](engine::GameObject&) -> EntityLogic* { return nullptr; }, c.asset,
+                "Default", 0, id * 10);
         } else {
             Show(id, c.asset, id * 10);
         }
         Frames(3);
-        EXPECT_EQ(journal, std::vector<std::string>{"show failed " + std::to_string(id) + " " + std::to_string(id * 10)})
+        EXPECT_EQ(journal, std::vector<std::string>{"show failed " + std::to_string(id) + " " +
+                                                    std::to_string(id * 10)})
             << c.asset;
         ASSERT_EQ(errors.size(), 1u) << c.asset;
         EXPECT_FALSE(errors[0].empty()) << c.asset;
@@ -271,7 +273,8 @@ TEST_F(EntityServiceTest, HideAllLoadedEntitiesHidesEveryShownEntityAndLetsTheLo
 }
 
 TEST_F(EntityServiceTest, AttachedChildrenFollowTheirParentAndAreHiddenBeforeIt) {
-    for (int id : {1, 2, 3}) Show(id, kCube);
+    for (int id : {1, 2, 3})
+        Show(id, kCube);
     Frames(2);
     ProbeEntity* parent = Get(1);
     ProbeEntity* child = Get(2);
@@ -297,8 +300,8 @@ TEST_F(EntityServiceTest, AttachedChildrenFollowTheirParentAndAreHiddenBeforeIt)
     Entities().AttachEntity(3, 1, mesh);
     EXPECT_EQ(grandchild->GetTransform().Parent(), mesh);
     Entities().DetachEntity(3, std::string("det"));
-    EXPECT_EQ(journal, (std::vector<std::string>{"1:OnAttached(3,-)", "3:OnAttachTo(1,-)", "1:OnDetached(3,det)",
-                                                 "3:OnDetachFrom(1,det)"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"1:OnAttached(3,-)", "3:OnAttachTo(1,-)",
+                                                 "1:OnDetached(3,det)", "3:OnDetachFrom(1,det)"}));
     EXPECT_EQ(Entities().ParentEntityId(3), 0);
     EXPECT_EQ(grandchild->GetTransform().Parent(), &groupRoot);
 
@@ -306,9 +309,10 @@ TEST_F(EntityServiceTest, AttachedChildrenFollowTheirParentAndAreHiddenBeforeIt)
     Entities().AttachEntity(3, 2);
     journal.clear();
     Entities().HideEntity(1, 9);
-    EXPECT_EQ(journal, (std::vector<std::string>{"2:OnDetached(3,9)", "3:OnDetachFrom(2,9)", "3:OnHide(9)", "3:OnRecycle",
-                                               "1:OnDetached(2,9)", "2:OnDetachFrom(1,9)", "2:OnHide(9)", "2:OnRecycle",
-                                               "1:OnHide(9)", "1:OnRecycle"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"2:OnDetached(3,9)", "3:OnDetachFrom(2,9)", "3:OnHide(9)",
+                                        "3:OnRecycle", "1:OnDetached(2,9)", "2:OnDetachFrom(1,9)",
+                                        "2:OnHide(9)", "2:OnRecycle", "1:OnHide(9)", "1:OnRecycle"}));
     EXPECT_EQ(Entities().EntityCount(), 0);
     EXPECT_EQ(Entities().PooledCount("Default"), 3);
     // Back in the pool as separate objects, so a later show of one does not bring the others.
@@ -340,7 +344,8 @@ TEST_F(EntityServiceTest, AttachingToItselfOrToAnEntityNotShownIsRefused) {
 }
 
 TEST_F(EntityServiceTest, AnEntityHiddenDuringTheUpdatePassIsNotUpdatedAgain) {
-    for (int id : {1, 2, 3}) Show(id, kCube);
+    for (int id : {1, 2, 3})
+        Show(id, kCube);
     Frames(2);
     ProbeEntity* first = Get(1);
     ProbeEntity* second = Get(2);

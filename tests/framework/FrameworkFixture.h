@@ -52,17 +52,20 @@ protected:
 
     // `assetPath` is the game's "Assets/GameMain/..." path of the file.
     void WriteAsset(std::string_view assetPath, std::string_view text) {
-        dir.Write(std::filesystem::path("assets") / assetPath.substr(framework::ResourceService::kAssetPrefix.size()),
+        dir.Write(std::filesystem::path("assets") /
+                      assetPath.substr(framework::ResourceService::kAssetPrefix.size()),
                   text);
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine.Frame(0.016f);
+        for (int i = 0; i < count; ++i)
+            engine.Frame(0.016f);
     }
     // Writes `describe(event)` to the journal whenever the event is delivered.
     template <typename E>
     void Record(std::function<std::string(const E&)> describe) {
-        fw->Event().Subscribe<E>(
-            [this, describe = std::move(describe)](const void*, const E& e) { journal.push_back(describe(e)); });
+        fw->Event().Subscribe<E>([this, describe = std::move(describe)](const void*, const E& e) {
+            journal.push_back(describe(e));
+        });
     }
     // The journal lines that begin with `prefix`.
     std::vector<std::string> Lines(std::string_view prefix) const {

@@ -31,14 +31,16 @@ protected:
             progress.push_back(e.Progress);
             return "update " + e.SceneAssetName + " " + Ud(e.UserData);
         });
-        Record<LoadSceneSuccessEventArgs>(
-            [](const LoadSceneSuccessEventArgs& e) { return "loaded " + e.SceneAssetName + " " + Ud(e.UserData); });
+        Record<LoadSceneSuccessEventArgs>([](const LoadSceneSuccessEventArgs& e) {
+            return "loaded " + e.SceneAssetName + " " + Ud(e.UserData);
+        });
         Record<LoadSceneFailureEventArgs>([this](const LoadSceneFailureEventArgs& e) {
             errors.push_back(e.ErrorMessage);
             return "load failed " + e.SceneAssetName + " " + Ud(e.UserData);
         });
-        Record<UnloadSceneSuccessEventArgs>(
-            [](const UnloadSceneSuccessEventArgs& e) { return "unloaded " + e.SceneAssetName + " " + Ud(e.UserData); });
+        Record<UnloadSceneSuccessEventArgs>([](const UnloadSceneSuccessEventArgs& e) {
+            return "unloaded " + e.SceneAssetName + " " + Ud(e.UserData);
+        });
         Record<UnloadSceneFailureEventArgs>([](const UnloadSceneFailureEventArgs& e) {
             return "unload failed " + e.SceneAssetName + " " + Ud(e.UserData);
         });
@@ -154,12 +156,13 @@ TEST_F(SceneServiceTest, LoadingASceneThatIsLoadingLoadedOrUnloadingFailsWithout
     const std::string name = kLevel1;
     Scenes().LoadScene(kLevel1, 0, 1);
     Scenes().LoadScene(kLevel1, 0, 2);  // still loading
-    EXPECT_TRUE(journal.empty());        // the refusal is an event too, delivered later
+    EXPECT_TRUE(journal.empty());       // the refusal is an event too, delivered later
     Frames(3);
     EXPECT_EQ(Lines("load failed"), std::vector<std::string>{"load failed " + name + " 2"});
     EXPECT_EQ(Lines("loaded"), std::vector<std::string>{"loaded " + name + " 1"});
     int copies = 0;
-    for (const engine::Scene* scene : engine.LoadedScenes()) copies += scene->Path() == name ? 1 : 0;
+    for (const engine::Scene* scene : engine.LoadedScenes())
+        copies += scene->Path() == name ? 1 : 0;
     EXPECT_EQ(copies, 1);
 
     journal.clear();
@@ -168,7 +171,8 @@ TEST_F(SceneServiceTest, LoadingASceneThatIsLoadingLoadedOrUnloadingFailsWithout
     Scenes().LoadScene(kLevel1, 0, 5);  // unloading
     Scenes().UnloadScene(kLevel1, 6);   // unloading already
     Frames(3);
-    EXPECT_EQ(Lines("load failed"), (std::vector<std::string>{"load failed " + name + " 3", "load failed " + name + " 5"}));
+    EXPECT_EQ(Lines("load failed"),
+              (std::vector<std::string>{"load failed " + name + " 3", "load failed " + name + " 5"}));
     EXPECT_EQ(Lines("unload failed"), std::vector<std::string>{"unload failed " + name + " 6"});
     EXPECT_EQ(Lines("unloaded"), std::vector<std::string>{"unloaded " + name + " 4"});
     EXPECT_TRUE(Lines("loaded").empty());
@@ -181,8 +185,9 @@ TEST_F(SceneServiceTest, UnloadingASceneThatIsNotLoadedFailsWithTheUserData) {
     Scenes().UnloadScene(kLevel1, 8);  // only loading
     EXPECT_TRUE(journal.empty());
     Frames(3);
-    EXPECT_EQ(Lines("unload failed"), (std::vector<std::string>{"unload failed " + std::string(kLevel2) + " 7",
-                                                                "unload failed " + std::string(kLevel1) + " 8"}));
+    EXPECT_EQ(Lines("unload failed"),
+              (std::vector<std::string>{"unload failed " + std::string(kLevel2) + " 7",
+                                        "unload failed " + std::string(kLevel1) + " 8"}));
     EXPECT_TRUE(Lines("unloaded").empty());
     EXPECT_TRUE(Scenes().SceneIsLoaded(kLevel1));  // the load went on
 }

@@ -8,4 +8,10 @@ target_sources(kiv_framework_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingServiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalizationServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EntityServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UIServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProcedureServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectPoolTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundServiceTest.cpp
 )

@@ -212,9 +212,13 @@ void Ragdoll::SetSimulating(bool on) {
     Animator* animator = m_animator.Get();
     for (Part& part : m_parts) {
         if (!PartUsable(part)) continue;
-        part.body->SetVelocity(Vec3(0.0f));
-        part.body->SetAngularVelocity(Vec3(0.0f));
+        // Velocities only take on dynamic bodies: clear them on the dynamic side of the switch.
+        if (!on) part.body->SetVelocity(Vec3(0.0f));
         part.body->SetKinematic(!on);
+        if (on) {
+            part.body->SetVelocity(Vec3(0.0f));
+            part.body->SetAngularVelocity(Vec3(0.0f));
+        }
         if (animator) animator->SetMuted(*part.transform, on);
         if (!on) {
             const Transform& t = *part.transform;
@@ -239,19 +243,26 @@ void Ragdoll::UpdateTargets() {
             part.target = LocalPose{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
         }
         Mat4 parent{1.0f};
+        Quat parentRotation = math::Identity();
         const Transform* parentTransform = t.Parent();
         if (part.parentPart >= 0 && m_parts[static_cast<size_t>(part.parentPart)].object) {
             // The part above is where physics threw it; build on where it should be instead.
             const Part& above = m_parts[static_cast<size_t>(part.parentPart)];
             parent = above.targetMatrix;
-            if (parentTransform != above.transform)
+            parentRotation = above.targetRotation;
+            if (parentTransform != above.transform) {
                 parent = parent * above.transform->WorldToLocal() * parentTransform->LocalToWorld();
+                parentRotation =
+                    parentRotation * glm::inverse(above.transform->Rotation()) * parentTransform->Rotation();
+            }
         } else if (parentTransform) {
             parent = parentTransform->LocalToWorld();
+            parentRotation = parentTransform->Rotation();
         }
         part.targetMatrix =
             parent * math::Compose(part.target.position, part.target.rotation, part.target.scale);
         part.targetWorld = Vec3(part.targetMatrix[3]);
+        part.targetRotation = glm::normalize(parentRotation * part.target.rotation);
     }
 }
 
@@ -282,8 +293,19 @@ void Ragdoll::FixedUpdate(float dt) {
     const float c = 2.0f * std::sqrt(k) * m_pinDamping;
     for (Part& part : m_parts) {
         if (!PartUsable(part)) continue;
-        const Vec3 pull = k * (part.targetWorld - part.transform->Position()) - c * part.body->Velocity();
-        part.body->AddForce(pull * part.body->Mass());
+        RigidBody& body = *part.body;
+        const Vec3 pull = k * (part.targetWorld - part.transform->Position()) - c * body.Velocity();
+        body.AddForce(pull * body.Mass());
+        // The same spring on the rotation, through the angular velocity (bodies take no torque):
+        // the turn still to go, as an axis scaled by its angle.
+        Quat delta = part.targetRotation * glm::inverse(part.transform->Rotation());
+        if (delta.w < 0.0f) delta = -delta;
+        const Vec3 axis(delta.x, delta.y, delta.z);
+        const float sinHalf = glm::length(axis);
+        const Vec3 turn =
+            sinHalf > 1e-6f ? axis * (2.0f * std::atan2(sinHalf, delta.w) / sinHalf) : Vec3(0.0f);
+        const Vec3 spin = body.AngularVelocity();
+        body.SetAngularVelocity(spin + (k * turn - c * spin) * dt);
     }
 }
 

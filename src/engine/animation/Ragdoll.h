@@ -9,17 +9,18 @@
 // The effective pin is 1 while alive or disabled; after a kill it falls from 1 to the pin weight
 // over the kill duration (at once when that is 0). A pin of 1 keeps the parts kinematic, exactly
 // on their animated pose; below 1 they are dynamic bodies that fall and tumble, each pulled
-// toward its animated place by a damped spring of stiffness pinStrength x pin (per unit mass),
-// so 0 is fully limp and 0.5 sags and swings loosely near the body. There are no joints: a
-// part keeps up with the body because it moves with its parent object.
-// When the parts leave physics (revived or disabled) they blend from where they lie back to the
-// animated pose over blendTime, and the animation takes over.
+// toward its animated place and turned toward its animated rotation by damped springs of
+// stiffness pinStrength x pin (per unit mass), so 0 is fully limp and 0.5 sags and swings
+// loosely near the body (with the default strength a half-pinned part hangs about a unit low). There are no
+// joints: a part keeps up with the body because it moves with its parent object. When the parts leave physics
+// (revived or disabled) they blend from where they lie back to the animated pose over blendTime, and the
+// animation takes over.
 //
 // Fields:
 //   "parts": [ "Body/Torso", { "path": "Body/LegL", "mass": 0.5, "radius": 0.12 }, ... ]
 //            (mass default 1, radius default 0.15; a bare string takes the defaults)
 //   "state": "Alive" | "Dead" (Alive), "mode": "Active" | "Disabled" (Disabled),
-//   "pinWeight" (0.5), "killDuration" (0.5 s), "blendTime" (0.3 s), "pinStrength" (60 per s^2),
+//   "pinWeight" (0.5), "killDuration" (0.5 s), "blendTime" (0.3 s), "pinStrength" (20 per s^2),
 //   "pinDamping" (0.6, the spring's damping ratio)
 // Needs the engine's PhysicsWorld service; without one the parts stay animated (a warning says so).
 #pragma once
@@ -93,11 +94,12 @@ private:
         Handle<GameObject> object;
         Transform* transform = nullptr;
         Handle<RigidBody> body;
-        int parentPart = -1;      // nearest ancestor that is a part, or -1
-        LocalPose target;         // where the animation wants it, local to its parent
-        LocalPose from;           // where blending back started
-        Vec3 targetWorld{0.0f};   // target position in the world, this frame
-        Mat4 targetMatrix{1.0f};  // target world matrix (for the parts below it)
+        int parentPart = -1;                     // nearest ancestor that is a part, or -1
+        LocalPose target;                        // where the animation wants it, local to its parent
+        LocalPose from;                          // where blending back started
+        Vec3 targetWorld{0.0f};                  // target position in the world, this frame
+        Quat targetRotation = math::Identity();  // target rotation in the world, this frame
+        Mat4 targetMatrix{1.0f};                 // target world matrix (for the parts below it)
     };
 
     void BindParts();
@@ -115,7 +117,7 @@ private:
     float m_pinWeight = 0.5f;
     float m_killDuration = 0.5f;
     float m_blendTime = 0.3f;
-    float m_pinStrength = 60.0f;
+    float m_pinStrength = 20.0f;
     float m_pinDamping = 0.6f;
     float m_sinceKill = 0.0f;
     float m_blend = 1.0f;  // 1: not blending back

@@ -5,4 +5,5 @@ target_sources(kiv_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AnimationPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Animator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyAnimation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Ragdoll.cpp
 )

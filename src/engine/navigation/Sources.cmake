@@ -1,3 +1,6 @@
 # Sources of engine/navigation.
 target_sources(kiv_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CharacterMovement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NavMesh.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NavigationComponents.cpp
 )

@@ -1,7 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ShapeHolder.h"
 
@@ -15,7 +14,6 @@
 namespace engine {
 
 namespace {
-const Logger s_log{"Physics"};
 
 // Convex hulls keep a thin skin so that resting debris sits on what it touches, not in it.
 constexpr float kHullMargin = 0.01f;

@@ -10,6 +10,7 @@
 #include <spdlog/sinks/base_sink.h>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace engine {
@@ -46,11 +47,10 @@ protected:
         }
         Line& line = m_lines[slot];
         line.level = msg.level;
-        line.text.assign("[");
+        line.text.clear();
         const auto level = spdlog::level::to_string_view(msg.level);
-        line.text.append(level.data(), level.size());
-        line.text.append("] ");
-        line.text.append(msg.payload.data(), msg.payload.size());
+        fmt::format_to(std::back_inserter(line.text), "[{}] {}", std::string_view(level.data(), level.size()),
+                       std::string_view(msg.payload.data(), msg.payload.size()));
     }
     void flush_() override {}
 

@@ -48,6 +48,8 @@ public:
     size_t AliveCount() const { return m_alive; }
     const Particle& At(size_t i) const { return m_particles[i]; }
 
+    float Duration() const { return m_duration; }
+    void SetDuration(float seconds) { m_duration = seconds > 0.01f ? seconds : 0.01f; }
     bool Looping() const { return m_looping; }
     void SetLooping(bool on) { m_looping = on; }
     int BurstCount() const { return m_burstCount; }

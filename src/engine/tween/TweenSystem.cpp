@@ -102,11 +102,10 @@ TweenSystem::Record* TweenSystem::Find(uint32_t index, uint32_t generation) {
 
 Tween TweenSystem::Begin(Kind kind, Channel channel, const Object* key, float duration, Ease ease,
                          Record*& out) {
-    if (channel != Channel::kNone && key) {
-        for (const Slot& s : m_active) {
-            Record* r = Find(s.index, s.generation);
-            if (r && r->key == key && r->channel == channel) Release(*r, s.index);
-        }
+    const bool exclusive = channel != Channel::kNone && key;
+    if (exclusive) {
+        const uint32_t running = m_channels.Find(key, static_cast<uint8_t>(channel));
+        if (running != TweenChannelIndex::kNone) Release(*m_records[running], running);
     }
     uint32_t index;
     if (!m_free.empty()) {
@@ -128,6 +127,7 @@ Tween TweenSystem::Begin(Kind kind, Channel channel, const Object* key, float du
     r.duration = std::max(0.0f, duration);
     r.elapsed = 0.0f;
     r.key = key;
+    if (exclusive) m_channels.Insert(key, static_cast<uint8_t>(channel), index);
     m_active.push_back(Slot{index, r.generation});
     ++m_activeCount;
     out = &r;
@@ -135,6 +135,7 @@ Tween TweenSystem::Begin(Kind kind, Channel channel, const Object* key, float du
 }
 
 void TweenSystem::Release(Record& r, uint32_t index) {
+    if (r.channel != Channel::kNone && r.key) m_channels.Erase(r.key, static_cast<uint8_t>(r.channel));
     r.used = false;
     ++r.generation;
     r.object.Reset();

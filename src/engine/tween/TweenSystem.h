@@ -34,6 +34,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenChannelIndex.h"
 
 #include <cstdint>
 #include <functional>
@@ -180,6 +181,7 @@ private:
     std::vector<std::unique_ptr<Record>> m_records;
     std::vector<uint32_t> m_free;
     std::vector<Slot> m_active;  // in start order; stale slots are dropped after each update
+    TweenChannelIndex m_channels;
     int m_activeCount = 0;
 };
 

@@ -19,7 +19,16 @@ const engine::Logger s_log{"Entity"};
 }
 
 EntityService::EntityService(engine::Engine& engine, ResourceService& resources, EventService& events)
-    : m_engine(engine), m_resources(resources), m_events(events) {}
+    : m_engine(engine),
+      m_resources(resources),
+      m_events(events),
+      m_prefabs(resources, [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
+          if (prefab) {
+              OnAssetLoaded(asset, *prefab);
+          } else {
+              OnAssetFailed(asset, error);
+          }
+      }) {}
 
 EntityService::~EntityService() = default;
 
@@ -100,35 +109,14 @@ void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator
 
     const std::string asset = loading.asset;
     m_loading.emplace(entityId, std::move(loading));
-    if (m_prefabs.count(asset)) {
+    if (m_prefabs.Find(asset)) {
         m_readyToShow.push_back(entityId);  // completes in the next update, like any load
     } else {
-        RequestAsset(asset, priority);
+        m_prefabs.Request(asset, priority);
     }
 }
 
-void EntityService::RequestAsset(const std::string& asset, int priority) {
-    if (m_requested[asset]) return;
-    m_requested[asset] = true;
-    LoadAssetCallbacks callbacks;
-    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) {
-        OnAssetLoaded(path, text);
-    };
-    callbacks.onFailure = [this](const std::string& path, const std::string& error) {
-        OnAssetFailed(path, error);
-    };
-    m_resources.LoadAsset(asset, priority, std::move(callbacks));
-}
-
-void EntityService::OnAssetLoaded(const std::string& asset, const std::string& text) {
-    m_requested[asset] = false;
-    const size_t slash = asset.find_last_of('/');
-    auto prefab = engine::Prefab::Parse(text, slash == std::string::npos ? asset : asset.substr(slash + 1));
-    if (!prefab) {
-        OnAssetFailed(asset, "Entity asset '" + asset + "' could not be read.");
-        return;
-    }
-    const engine::Prefab& cached = *(m_prefabs[asset] = std::move(prefab));
+void EntityService::OnAssetLoaded(const std::string& asset, const engine::Prefab& cached) {
     std::vector<std::pair<uint64_t, int>> waiting;
     for (const auto& [id, loading] : m_loading)
         if (loading.asset == asset) waiting.emplace_back(loading.sequence, id);
@@ -143,7 +131,6 @@ void EntityService::OnAssetLoaded(const std::string& asset, const std::string& t
 }
 
 void EntityService::OnAssetFailed(const std::string& asset, const std::string& error) {
-    m_requested[asset] = false;
     std::vector<Loading> failed;
     for (auto it = m_loading.begin(); it != m_loading.end();) {
         if (it->second.asset == asset) {
@@ -153,6 +140,9 @@ void EntityService::OnAssetFailed(const std::string& asset, const std::string& e
             ++it;
         }
     }
+    // The map's order is not the callers': they hear of the failures in the order they asked.
+    std::sort(failed.begin(), failed.end(),
+              [](const Loading& a, const Loading& b) { return a.sequence < b.sequence; });
     for (const Loading& loading : failed)
         FailShow(loading, error);
 }
@@ -330,11 +320,10 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
             if (it == m_loading.end()) continue;
             Loading loading = std::move(it->second);
             m_loading.erase(it);
-            auto prefab = m_prefabs.find(loading.asset);
-            if (prefab == m_prefabs.end()) {
-                FailShow(loading, "Entity asset '" + loading.asset + "' is not loaded.");
+            if (const engine::Prefab* prefab = m_prefabs.Find(loading.asset)) {
+                CompleteShow(loading, *prefab);
             } else {
-                CompleteShow(loading, *prefab->second);
+                FailShow(loading, "Entity asset '" + loading.asset + "' is not loaded.");
             }
         }
     }
@@ -364,7 +353,7 @@ void EntityService::Shutdown() {
     HideAllLoadedEntities();
     m_updateOrder.clear();
     m_groups.clear();
-    m_prefabs.clear();
+    m_prefabs.Clear();
     m_isShutdown = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "framework/resource/PrefabCache.h"
 
 #include <any>
 #include <cstdint>
@@ -110,8 +111,7 @@ private:
     };
 
     Group& EnsureGroup(const std::string& name);
-    void RequestAsset(const std::string& asset, int priority);
-    void OnAssetLoaded(const std::string& asset, const std::string& text);
+    void OnAssetLoaded(const std::string& asset, const engine::Prefab& prefab);
     void OnAssetFailed(const std::string& asset, const std::string& error);
     void CompleteShow(Loading& loading, const engine::Prefab& prefab);
     void ShowInstance(Record record, EntityLogic& logic, bool isNew, const std::any& userData,
@@ -124,8 +124,7 @@ private:
     EventService& m_events;
     std::unordered_map<int, Record> m_entities;
     std::unordered_map<int, Loading> m_loading;
-    std::unordered_map<std::string, std::unique_ptr<engine::Prefab>> m_prefabs;
-    std::unordered_map<std::string, bool> m_requested;  // asset -> request in flight
+    PrefabCache m_prefabs;
     std::vector<int> m_readyToShow;                     // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
     std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // null slots are compacted after a pass

@@ -3,6 +3,9 @@
 // are released in Update.
 #pragma once
 
+#include "engine/core/Log.h"
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,16 +78,21 @@ private:
         bool spawned;
         double lastUse;
     };
+    // Compacts in place: this runs every frame, and a steady frame allocates nothing.
     template <typename F>
     void Release(F shouldRelease) {
         int unusedIndex = 0;
-        std::vector<Entry> kept;
-        kept.reserve(m_objects.size());
-        for (auto& e : m_objects) {
-            if (!e.spawned && shouldRelease(e, unusedIndex++)) continue;
-            kept.push_back(std::move(e));
+        size_t out = 0;
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            Entry& e = m_objects[i];
+            if (!e.spawned && shouldRelease(e, unusedIndex++)) {
+                e.object.reset();
+                continue;
+            }
+            if (out != i) m_objects[out] = std::move(e);
+            ++out;
         }
-        m_objects.swap(kept);
+        m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(out), m_objects.end());
     }
 
     std::string m_name;
@@ -95,8 +103,17 @@ private:
 
 class ObjectPoolService {
 public:
+    // A name already taken by a pool of T gives that pool back: replacing it would free the
+    // objects it has lent out.
     template <typename T>
     ObjectPool<T>& CreateObjectPool(const std::string& name, int capacity = 16, float expireTime = 60.0f) {
+        static const engine::Logger s_log{"ObjectPool"};
+        if (ObjectPool<T>* existing = GetObjectPool<T>(name)) {
+            s_log.Warn("Object pool '{}' already exists; the existing one is kept.", name);
+            return *existing;
+        }
+        if (HasObjectPool(name))
+            s_log.Error("Object pool '{}' already exists with another type; it is replaced.", name);
         auto pool = std::make_unique<ObjectPool<T>>(name, capacity, expireTime);
         ObjectPool<T>& ref = *pool;
         m_pools[name] = std::move(pool);

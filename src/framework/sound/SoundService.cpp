@@ -25,7 +25,7 @@ SoundService::Group* SoundService::Find(std::string_view name) {
 void SoundService::AddSoundGroup(std::string name, bool mute, float volume) {
     if (Group* g = Find(name)) {
         g->mute = mute;
-        g->volume = volume;
+        g->volume = std::clamp(volume, 0.0f, 1.0f);
         return;
     }
     m_groups.push_back(Group{std::move(name), mute, std::clamp(volume, 0.0f, 1.0f)});

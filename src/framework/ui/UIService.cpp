@@ -19,7 +19,19 @@ const engine::Logger s_log{"UI"};
 }
 
 UIService::UIService(engine::Engine& engine, ResourceService& resources, EventService& events)
-    : m_engine(engine), m_resources(resources), m_events(events) {}
+    : m_engine(engine),
+      m_resources(resources),
+      m_events(events),
+      m_prefabs(resources, [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
+          if (!prefab) {
+              OnAssetFailed(asset, error);
+              return;
+          }
+          for (const Loading& l : m_loading)
+              if (l.asset == asset) m_ready.push_back(l.serialId);
+          // Completed right away: the asset arrived in this update.
+          Update(0.0f, 0.0f);
+      }) {}
 
 UIService::~UIService() = default;
 
@@ -67,44 +79,15 @@ int UIService::OpenUIForm(const std::string& assetName, const std::string& group
     }
     EnsureGroup(groupName);
     m_loading.push_back(std::move(loading));
-    if (m_prefabs.count(assetName)) {
+    if (m_prefabs.Find(assetName)) {
         m_ready.push_back(serialId);  // completes in the next update, like any load
     } else {
-        RequestAsset(assetName, priority);
+        m_prefabs.Request(assetName, priority);
     }
     return serialId;
 }
 
-void UIService::RequestAsset(const std::string& asset, int priority) {
-    if (m_requested[asset]) return;
-    m_requested[asset] = true;
-    LoadAssetCallbacks callbacks;
-    callbacks.onSuccess = [this](const std::string& path, const std::string& text, float) {
-        OnAssetLoaded(path, text);
-    };
-    callbacks.onFailure = [this](const std::string& path, const std::string& error) {
-        OnAssetFailed(path, error);
-    };
-    m_resources.LoadAsset(asset, priority, std::move(callbacks));
-}
-
-void UIService::OnAssetLoaded(const std::string& asset, const std::string& text) {
-    m_requested[asset] = false;
-    const size_t slash = asset.find_last_of('/');
-    auto prefab = engine::Prefab::Parse(text, slash == std::string::npos ? asset : asset.substr(slash + 1));
-    if (!prefab) {
-        OnAssetFailed(asset, "UI form asset '" + asset + "' could not be read.");
-        return;
-    }
-    m_prefabs[asset] = std::move(prefab);
-    for (const Loading& l : m_loading)
-        if (l.asset == asset) m_ready.push_back(l.serialId);
-    // Completed right away: the asset arrived in this update.
-    Update(0.0f, 0.0f);
-}
-
 void UIService::OnAssetFailed(const std::string& asset, const std::string& error) {
-    m_requested[asset] = false;
     std::vector<Loading> failed;
     for (auto it = m_loading.begin(); it != m_loading.end();) {
         if (it->asset == asset) {
@@ -144,7 +127,8 @@ void UIService::Complete(Loading& loading) {
         }
     }
     if (!form) {
-        engine::GameObject* object = m_engine.Instantiate(*m_prefabs[loading.asset], group.root.Get());
+        const engine::Prefab* prefab = m_prefabs.Find(loading.asset);
+        engine::GameObject* object = prefab ? m_engine.Instantiate(*prefab, group.root.Get()) : nullptr;
         form = object ? object->GetComponent<UIFormLogic>() : nullptr;
         if (!form) {
             if (object) m_engine.Destroy(*object);
@@ -341,11 +325,14 @@ void UIService::Update(float elapseSeconds, float realElapseSeconds) {
         }
     }
     if (elapseSeconds <= 0.0f && realElapseSeconds <= 0.0f) return;
-    const size_t count = m_open.size();
-    for (size_t i = 0; i < count && i < m_open.size(); ++i) {
-        UIFormLogic* form = m_open[i].Get();
+    // Over a copy: a form that closes in its update (or closes another) shifts m_open, and the
+    // forms after it would lose their turn. The copy keeps its capacity, so a steady frame allocates nothing.
+    m_updating.assign(m_open.begin(), m_open.end());
+    for (const auto& handle : m_updating) {
+        UIFormLogic* form = handle.Get();
         if (form && form->m_available && !form->m_paused) form->OnUpdate(elapseSeconds, realElapseSeconds);
     }
+    m_updating.clear();
 }
 
 void UIService::Shutdown() {
@@ -354,7 +341,7 @@ void UIService::Shutdown() {
     CloseAllLoadedUIForms();
     m_pool.clear();
     m_groups.clear();
-    m_prefabs.clear();
+    m_prefabs.Clear();
     m_isShutdown = false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "framework/resource/PrefabCache.h"
 
 #include <any>
 #include <memory>
@@ -77,8 +78,6 @@ private:
     };
 
     Group& EnsureGroup(const std::string& name);
-    void RequestAsset(const std::string& asset, int priority);
-    void OnAssetLoaded(const std::string& asset, const std::string& text);
     void OnAssetFailed(const std::string& asset, const std::string& error);
     void Complete(Loading& loading);
     void Fail(const Loading& loading, const std::string& message);
@@ -91,10 +90,10 @@ private:
     std::vector<std::unique_ptr<Group>> m_groups;
     std::vector<Loading> m_loading;
     std::vector<int> m_ready;
-    std::unordered_map<std::string, std::unique_ptr<engine::Prefab>> m_prefabs;
-    std::unordered_map<std::string, bool> m_requested;
+    PrefabCache m_prefabs;
     std::vector<engine::Handle<UIFormLogic>> m_open;
     std::vector<engine::Handle<UIFormLogic>> m_pool;
+    std::vector<engine::Handle<UIFormLogic>> m_updating;  // the forms of one update pass
     int m_nextSerial = 0;
     bool m_isShutdown = false;
 };

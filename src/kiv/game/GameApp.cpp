@@ -1,5 +1,6 @@
 #include "kiv/game/GameApp.h"
 
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "framework/Framework.h"
@@ -18,7 +19,7 @@
 #include "kiv/services/AdComponent.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
-#include "kiv/ui/LabelText.h"
+#include "kiv/ui/KivCanvasScaler.h"
 #include "kiv/ui/SplashView.h"
 
 namespace KivSpace {
@@ -36,13 +37,14 @@ constexpr const char* kEntityGroups[] = {"Player", "Default",     "Foods",    "E
 }  // namespace
 
 void RegisterGameComponents(engine::ComponentFactory& factory) {
+    engine::RegisterEngineComponents(factory);
     factory.Register<GameSetting>("GameSetting");
     factory.Register<SplashView>("SplashView");
     factory.Register<StageIndexComponent>("StageIndexComponent");
     factory.Register<FoodsStageIndex>("FoodsStageIndex");
     factory.Register<Camerafollow>("Camerafollow");
     factory.Register<CommonButton>("CommonButton");
-    factory.Register<TextHolder>("TextHolder");
+    factory.Register<KivCanvasScaler>("KivCanvasScaler");
     factory.Register<HomeForm>("HomeForm");
     factory.Register<GameForm>("GameForm");
     factory.Register<SuccessForm>("SuccessForm");

@@ -12,6 +12,7 @@
 namespace engine {
 class ComponentFactory;
 class Engine;
+class EngineSystems;
 }  // namespace engine
 
 namespace framework {
@@ -29,7 +30,7 @@ struct GameOptions {
     ResourceMode resourceMode = ResourceMode::Package;
 };
 
-// Every component type the game's files may name.
+// Every component type the game's files may name (the engine's own included).
 void RegisterGameComponents(engine::ComponentFactory& factory);
 
 class GameApp {
@@ -44,6 +45,7 @@ public:
     bool Start();
 
     engine::Engine& Engine() const { return m_engine; }
+    engine::EngineSystems& Systems() const { return *m_systems; }
     framework::Framework& Framework() const { return *m_framework; }
     UserComponent& User() const { return *m_user; }
     AdComponent& AD() const { return *m_ad; }
@@ -52,6 +54,7 @@ public:
 private:
     engine::Engine& m_engine;
     GameOptions m_options;
+    std::unique_ptr<engine::EngineSystems> m_systems;  // first in, last out: components use them to the end
     std::unique_ptr<framework::Framework> m_framework;
     std::unique_ptr<UserComponent> m_user;
     std::unique_ptr<AdComponent> m_ad;

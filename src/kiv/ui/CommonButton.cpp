@@ -1,18 +1,27 @@
 #include "kiv/ui/CommonButton.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "kiv/ui/Fade.h"
 
 namespace KivSpace {
 
+void CommonButton::Awake() {
+    engine::CanvasGroup* group = GetGameObject().GetComponent<engine::CanvasGroup>();
+    if (!group) group = GetGameObject().AddComponent<engine::CanvasGroup>();
+    m_CanvasGroup = engine::Handle<engine::CanvasGroup>(group);
+}
+
+float CommonButton::Alpha() const { return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1.0f; }
+
+void CommonButton::SetAlpha(float alpha) {
+    if (engine::CanvasGroup* group = m_CanvasGroup.Get()) group->SetAlpha(alpha);
+}
+
 engine::Routine CommonButton::FadeTo(float target) {
-    const float start = m_alpha;
-    float elapsed = 0.0f;
-    while (elapsed < FadeTime) {
-        elapsed += GetEngine().GetTime().deltaTime;
-        SetAlpha(start + (target - start) * std::min(elapsed / FadeTime, 1.0f));
-        co_await engine::WaitForEndOfFrame{};
-    }
-    SetAlpha(target);
+    return FadeAlpha(
+        GetEngine(), [this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, target, FadeTime);
 }
 
 void CommonButton::OnPointerEnter(bool primary) {

@@ -4,13 +4,23 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/PointerEvents.h"
 
 #include <functional>
 #include <vector>
 
+namespace engine {
+class CanvasGroup;
+}
+
 namespace KivSpace {
 
-class CommonButton : public engine::Component {
+class CommonButton : public engine::Component,
+                     public engine::IPointerEnterHandler,
+                     public engine::IPointerExitHandler,
+                     public engine::IPointerDownHandler,
+                     public engine::IPointerUpHandler {
 public:
     static constexpr float FadeTime = 0.3f;
     static constexpr float OnHoverAlpha = 0.7f;
@@ -28,14 +38,21 @@ public:
     void AddOnPointerDownListen(Action action) { Replace(m_OnPointDown, std::move(action)); }
     void AddOnPointerUpListen(Action action) { Replace(m_OnPointUP, std::move(action)); }
 
-    // Pointer events; `primary` is false for any other button, which every handler ignores.
+    // Pointer events from the canvas event system.
+    void OnPointerEnter(engine::PointerEventData& data) override { OnPointerEnter(IsPrimary(data)); }
+    void OnPointerExit(engine::PointerEventData& data) override { OnPointerExit(IsPrimary(data)); }
+    void OnPointerDown(engine::PointerEventData& data) override { OnPointerDown(IsPrimary(data)); }
+    void OnPointerUp(engine::PointerEventData& data) override { OnPointerUp(IsPrimary(data)); }
+
+    // The same by hand; `primary` is false for any other button, which every handler ignores.
     void OnPointerEnter(bool primary);
     void OnPointerExit(bool primary);
     void OnPointerDown(bool primary);
     void OnPointerUp(bool primary);
 
+    void Awake() override;
     void OnDisable() override;
-    float Alpha() const { return m_alpha; }
+    float Alpha() const;
 
 private:
     static void Replace(std::vector<Action>& list, Action action) {
@@ -47,11 +64,14 @@ private:
         for (const Action& a : copy)
             a();
     }
-    void SetAlpha(float alpha) { m_alpha = alpha; }
+    static bool IsPrimary(const engine::PointerEventData& data) {
+        return data.button == engine::PointerButton::Primary;
+    }
+    void SetAlpha(float alpha);
     engine::Routine FadeTo(float target);
 
     std::vector<Action> m_OnPointEnter, m_OnPointExit, m_OnPointDown, m_OnPointUP, m_OnClick;
-    float m_alpha = 1.0f;
+    engine::Handle<engine::CanvasGroup> m_CanvasGroup;
 };
 
 }  // namespace KivSpace

@@ -10,7 +10,7 @@
 #include "kiv/game/UserComponent.h"
 #include "kiv/game/UserDataChangedEvent.h"
 #include "kiv/ui/CommonButton.h"
-#include "kiv/ui/LabelText.h"
+#include "engine/ui/Label.h"
 
 namespace KivSpace {
 
@@ -32,15 +32,12 @@ void SetLocalText(engine::GameObject* label, const std::string& key,
 }
 
 std::string LabelText(const engine::GameObject* label) {
-    const auto* text = label ? label->GetComponent<TextHolder>() : nullptr;
+    const auto* text = label ? label->GetComponent<engine::Label>() : nullptr;
     return text ? text->Text() : std::string();
 }
 
 void SetLabelText(engine::GameObject* label, const std::string& text) {
-    if (!label) return;
-    auto* holder = label->GetComponent<TextHolder>();
-    if (!holder) holder = label->AddComponent<TextHolder>();
-    holder->SetText(text);
+    if (auto* l = label ? label->GetComponent<engine::Label>() : nullptr) l->SetText(text);
 }
 
 // Home ---------------------------------------------------------------------------------------

@@ -5,6 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+namespace engine {
+class CanvasGroup;
+class Image;
+}  // namespace engine
+
 namespace KivSpace {
 
 class SplashView : public engine::Component {
@@ -29,22 +34,27 @@ public:
     void AddSimuProgress(float value);
     void StartSimulate() { simulate = true; }
     void PauseSimulate() { simulate = false; }
-    void ShowHealth(bool show) { m_healthAlpha = show ? 1.0f : 0.0f; }
+    void ShowHealth(bool show);
     void DestroySelf();
     void DestroySelfByAnim();
     engine::Routine DismissAnim();
 
     float BarFill() const { return m_barFill; }
-    float MainAlpha() const { return m_mainAlpha; }
+    float MainAlpha() const;
     bool ProgressShown() const { return m_progressShown; }
     const std::string& ProgressTip() const { return m_progressTip; }
 
 private:
     void UpdateProgress();
+    void SetMainAlpha(float alpha);
 
     static inline engine::Handle<SplashView> instance;
+    engine::Handle<engine::CanvasGroup> mainGroup;
+    engine::Handle<engine::CanvasGroup> health;
+    engine::Handle<engine::GameObject> progress;
+    engine::Handle<engine::Image> progressBar;
+    engine::Handle<engine::GameObject> progressTip;
     float m_barFill = 0.0f;
-    float m_mainAlpha = 1.0f;
     float m_healthAlpha = 1.0f;
     bool m_progressShown = false;
     std::string m_progressTip;

@@ -2,13 +2,16 @@
 // and turns the form service's depth into canvas sorting orders.
 #pragma once
 
+#include "engine/core/Handle.h"
 #include "framework/ui/UIFormLogic.h"
 
 #include <string_view>
 
 namespace engine {
+class Canvas;
+class CanvasGroup;
 class GameObject;
-}
+}  // namespace engine
 
 namespace KivSpace {
 
@@ -18,8 +21,9 @@ public:
     static constexpr float FadeTime = 0.3f;
 
     int OriginalDepth() const { return m_originalDepth; }
-    int Depth() const { return m_depth; }
-    float Alpha() const { return m_alpha; }
+    // The form canvas's sorting order.
+    int Depth() const;
+    float Alpha() const;
 
     void Close() { Close(false); }
     void Close(bool ignoreFade);
@@ -35,14 +39,14 @@ public:
     void OnDepthChanged(int uiGroupDepth, int depthInUIGroup) override;
 
 protected:
-    virtual void SetAlpha(float alpha) { m_alpha = alpha; }
+    void SetAlpha(float alpha);
 
 private:
     engine::Routine FadeTo(float target, bool closeAfter);
 
+    engine::Handle<engine::Canvas> m_CachedCanvas;
+    engine::Handle<engine::CanvasGroup> m_CanvasGroup;
     int m_originalDepth = 0;
-    int m_depth = 0;
-    float m_alpha = 1.0f;
 };
 
 }  // namespace KivSpace

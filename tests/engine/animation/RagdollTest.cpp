@@ -26,7 +26,9 @@ constexpr const char* kBody = R"({
     { "type": "Animator", "defaultState": "Ani_Run", "states": {
       "Ani_Run": { "loop": true, "length": 1, "tracks": [
         { "path": "Hips/LegL", "position": [[0, [0.3, -0.5, 0]], [0.5, [0.3, -0.4, 0]], [1, [0.3, -0.5, 0]]],
-                               "rotation": [[0, [20, 0, 0]], [0.5, [-20, 0, 0]], [1, [20, 0, 0]]] } ] } } },
+                               "rotation": [[0, [20, 0, 0]], [0.5, [-20, 0, 0]], [1, [20, 0, 0]]] } ] },
+      "Ani_Fly": { "loop": true, "length": 1, "tracks": [
+        { "path": "Hips/LegL", "position": [[0, [0.3, -0.5, 0]]], "rotation": [[0, [90, 0, 0]]] } ] } } },
     { "type": "Ragdoll", "killDuration": 0, "blendTime": 0.3,
       "parts": [ "Hips", { "path": "Hips/LegL", "mass": 0.5, "radius": 0.1 }, "Hips/Tail" ] } ],
   "children": [ { "name": "Hips", "position": [0, 1, 0], "children": [ { "name": "LegL" } ] } ]
@@ -61,10 +63,13 @@ struct RagdollFixture : ::testing::Test {
         for (int i = 0; i < frames; ++i)
             engine.Frame(dt);
     }
+    // How far the leg is from where the animation puts it (the hips at their rest place): its
+    // world distance plus its turn away from the animated rotation (90 degrees counting as 1).
     float DistanceToAnimatedPose() const {
         engine::LocalPose pose;
         if (!animator->AnimatedPose(*leg, pose)) return 1e9f;
-        return glm::length(leg->LocalPosition() - pose.position) +
+        const Vec3 wanted = body->GetTransform().TransformPoint(Vec3(0.0f, 1.0f, 0.0f) + pose.position);
+        return glm::length(leg->Position() - wanted) +
                engine::math::AngleBetween(leg->LocalRotation(), pose.rotation) / 90.0f;
     }
     bool Kinematic(engine::Transform& t) const {
@@ -88,7 +93,7 @@ TEST_F(RagdollFixture, DeadPartsFallUnderGravityAndStayNearTheBodyWhenHalfPinned
         float maxDrop;
     };
     // Unpinned, a part falls freely (4.9 units in a second); half pinned it sags but hangs on.
-    for (const Case c : {Case{0.0f, 3.0f, 6.0f}, Case{0.5f, 0.1f, 1.5f}}) {
+    for (const Case c : {Case{0.0f, 3.0f, 6.0f}, Case{0.5f, 0.3f, 2.0f}}) {
         Run(0.3f);
         const float legStart = leg->Position().y;
         const float hipsStart = hips->Position().y;
@@ -103,6 +108,30 @@ TEST_F(RagdollFixture, DeadPartsFallUnderGravityAndStayNearTheBodyWhenHalfPinned
         EXPECT_GT(DistanceToAnimatedPose(), 0.05f) << c.pin;  // the animation no longer drives it
         ragdoll->Revive();
         Run(1.0f);
+    }
+}
+
+TEST_F(RagdollFixture, HalfPinnedPartsStillTurnTowardTheAnimation) {
+    // Dead, the animation turns the leg 90 degrees; a half-pinned leg follows loosely, an
+    // unpinned one keeps the turn it had.
+    for (const float pin : {0.5f, 0.0f}) {
+        animator->Play("Ani_Run");
+        Run(0.5f);
+        ragdoll->SetPinWeight(pin);
+        ragdoll->Kill();
+        animator->Play("Ani_Fly");
+        Run(0.05f);
+        const engine::Quat wanted = hips->Rotation() * engine::math::EulerToQuat(Vec3(90.0f, 0.0f, 0.0f));
+        const float before = engine::math::AngleBetween(leg->Rotation(), wanted);
+        Run(1.5f);
+        const float after = engine::math::AngleBetween(leg->Rotation(), wanted);
+        if (pin > 0.0f) {
+            EXPECT_LT(after, 20.0f);
+        } else {
+            EXPECT_NEAR(after, before, 1.0f);
+        }
+        ragdoll->Revive();
+        Run(0.5f);
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(DefaultFont, ArithmeticSignsHaveTheirOwnGlyphs) {
     ASSERT_EQ(unknown.size(), 1u);
     EXPECT_NE(divide[0].uvMin, question[0].uvMin);
     EXPECT_EQ(unknown[0].uvMin, question[0].uvMin);
-    EXPECT_FLOAT_EQ(Font::Measure("\xC3\x97", 10.0f) > 0.0f, true);
+    EXPECT_GT(Font::Measure("\xC3\x97", 10.0f), 0.0f);
 }
 
 TEST_F(DefaultFont, LayoutAlignsLinesAroundTheOrigin) {

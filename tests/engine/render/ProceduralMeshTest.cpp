@@ -30,7 +30,9 @@ TEST_P(EveryShape, IsWellFormedAndWindsTheWayItsNormalsPoint) {
     for (const auto& v : m.vertices) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
         EXPECT_LE(glm::length(v.position - m.boundsCenter), m.boundsRadius + 1e-4f);
-        if (GetParam().closedConvex) EXPECT_GT(glm::dot(v.normal, v.position - m.boundsCenter), 0.0f) << "inward normal";
+        if (GetParam().closedConvex) {
+            EXPECT_GT(glm::dot(v.normal, v.position - m.boundsCenter), 0.0f) << "inward normal";
+        }
     }
     // The renderer culls by winding, so every triangle must face where its normals point.
     for (size_t t = 0; t < m.indices.size(); t += 3) {
@@ -86,8 +88,12 @@ TEST(ProceduralMesh, RingLiesFlatBetweenItsRadiiAndStartsAtForward) {
         EXPECT_GE(r, 1.5f - 1e-4f);
         EXPECT_LE(r, 2.0f + 1e-4f);
         // uv.x runs clockwise from +Z seen from above: a quarter turn is +X.
-        if (std::abs(v.uv.x - 0.25f) < 1e-6f) EXPECT_GT(v.position.x, 1.4f);
-        if (v.uv.x == 0.0f) EXPECT_GT(v.position.z, 1.4f);
+        if (std::abs(v.uv.x - 0.25f) < 1e-6f) {
+            EXPECT_GT(v.position.x, 1.4f);
+        }
+        if (v.uv.x == 0.0f) {
+            EXPECT_GT(v.position.z, 1.4f);
+        }
     }
 }
 

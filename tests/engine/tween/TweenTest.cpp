@@ -3,12 +3,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/ITweenAlpha.h"
+#include "engine/tween/TweenChannelIndex.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +67,32 @@ TEST(Ease, CurvesHaveTheirShapes) {
     EXPECT_NEAR(engine::Evaluate(Ease::OutBounce, 1.0f / 2.75f), 1.0f, 1e-5f);
     for (float u = 0.0f; u <= 1.0f; u += 0.01f)
         EXPECT_LE(engine::Evaluate(Ease::OutBounce, u), 1.0f + 1e-6f);
+}
+
+TEST(TweenChannelIndex, FindsEveryEntryThroughInsertsErasesAndGrowth) {
+    // Fake keys on a 16-byte grid, as real objects would be, and a model to compare with.
+    std::vector<char> arena(16 * 2000);
+    const auto key = [&](int i) { return reinterpret_cast<const engine::Object*>(arena.data() + 16 * i); };
+    engine::TweenChannelIndex index;
+    std::map<std::pair<int, int>, uint32_t> model;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const int k = static_cast<int>(random() % 1500);
+        const int channel = static_cast<int>(random() % 3) + 1;
+        auto it = model.find({k, channel});
+        if (it == model.end()) {
+            index.Insert(key(k), static_cast<uint8_t>(channel), static_cast<uint32_t>(step));
+            model[{k, channel}] = static_cast<uint32_t>(step);
+        } else {
+            ASSERT_EQ(index.Find(key(k), static_cast<uint8_t>(channel)), it->second);
+            index.Erase(key(k), static_cast<uint8_t>(channel));
+            model.erase(it);
+        }
+    }
+    EXPECT_EQ(index.Count(), static_cast<int>(model.size()));
+    for (const auto& [entry, record] : model)
+        EXPECT_EQ(index.Find(key(entry.first), static_cast<uint8_t>(entry.second)), record);
+    EXPECT_EQ(index.Find(key(1999), 1), engine::TweenChannelIndex::kNone);
 }
 
 TEST_F(TweenFixture, PunchScaleSwingsAndReturnsExactlyToItsStartScale) {

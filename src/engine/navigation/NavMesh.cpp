@@ -1,0 +1,291 @@
+#include "engine/navigation/NavMesh.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+const Logger s_log{"Nav"};
+
+constexpr unsigned short kWalkableFlag = 1;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 256;
+constexpr int kQueryNodes = 4096;
+
+// Recast's build messages go to the engine log (errors and warnings only).
+class RecastLog final : public rcContext {
+public:
+    RecastLog() : rcContext(true) { enableTimer(false); }
+
+protected:
+    void doLog(const rcLogCategory category, const char* message, const int /*length*/) override {
+        if (category == RC_LOG_ERROR) {
+            s_log.Error("Recast: {}", message);
+        } else if (category == RC_LOG_WARNING) {
+            s_log.Warn("Recast: {}", message);
+        }
+    }
+};
+
+// Frees Recast's intermediate results whatever way the build ends.
+struct RecastData {
+    rcHeightfield* solid = nullptr;
+    rcCompactHeightfield* compact = nullptr;
+    rcContourSet* contours = nullptr;
+    rcPolyMesh* polyMesh = nullptr;
+    rcPolyMeshDetail* detail = nullptr;
+    ~RecastData() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(compact);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(polyMesh);
+        rcFreePolyMeshDetail(detail);
+    }
+};
+
+void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+    if (!object.ActiveInHierarchy()) return;
+    const NavMeshSurface* surface = object.GetComponent<NavMeshSurface>();
+    const bool marked = surface && surface->Enabled();
+    if (inherited || marked || (groundLayer >= 0 && object.Layer() == groundLayer)) {
+        std::vector<Collider*> colliders;
+        object.GetComponents(colliders);
+        for (const Collider* c : colliders)
+            if (c->Enabled() && !c->IsTrigger()) c->AppendWorldTriangles(vertices, indices);
+    }
+    const bool passOn = inherited || (marked && surface->IncludeChildren());
+    for (const auto& child : object.Children()) Gather(*child, passOn, groundLayer, vertices, indices);
+}
+
+}  // namespace
+
+struct NavMesh::Detour {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    // Query scratch, kept so that path requests do not allocate.
+    mutable std::array<dtPolyRef, kMaxPathPolys> polys{};
+    mutable std::array<float, kMaxCorners * 3> straight{};
+    ~Detour() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+NavMesh::NavMesh(Engine& engine) : m_engine(engine) { m_engine.SetService<NavMesh>(this); }
+
+NavMesh::~NavMesh() {
+    if (m_engine.GetService<NavMesh>() == this) m_engine.SetService<NavMesh>(nullptr);
+}
+
+void NavMesh::Clear() {
+    m_detour.reset();
+    m_name.clear();
+    m_polygons = 0;
+}
+
+bool NavMesh::IsBuilt() const { return m_detour != nullptr; }
+
+void NavMesh::GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+    Gather(root, false, root.GetEngine().Layers().NameToLayer("Ground"), vertices, indices);
+}
+
+bool NavMesh::Build(Scene& scene) {
+    std::vector<GameObject*> roots;
+    for (const auto& root : scene.Roots()) roots.push_back(root.get());
+    return Build(roots, scene.Name());
+}
+
+bool NavMesh::Build(const std::vector<GameObject*>& roots, std::string_view name) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    for (GameObject* root : roots)
+        if (root) GatherWalkableGeometry(*root, vertices, indices);
+    return BuildFromTriangles(vertices, indices, name);
+}
+
+bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                                 std::string_view name) {
+    // The build time goes to the log for level designers; it never feeds game logic.
+    const auto started = std::chrono::steady_clock::now();
+    Clear();
+    const int vertexCount = static_cast<int>(vertices.size());
+    const int triangleCount = static_cast<int>(indices.size() / 3);
+    if (vertexCount == 0 || triangleCount == 0) {
+        s_log.Warn("no walkable ground in {}: no navigation mesh", name);
+        return false;
+    }
+    const NavMeshSettings& s = m_settings;
+    const float* verts = &vertices[0].x;
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
+    cfg.maxSimplificationError = s.maxSimplificationError;
+    cfg.minRegionArea = static_cast<int>(s.minRegionSize * s.minRegionSize);
+    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionSize * s.mergeRegionSize);
+    cfg.maxVertsPerPoly = s.maxVertsPerPoly;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+    rcCalcBounds(verts, vertexCount, cfg.bmin, cfg.bmax);
+    // Room above the highest floor for the characters standing on it.
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    RecastLog ctx;
+    RecastData data;
+    auto fail = [&](const char* stage) {
+        s_log.Error("building the navigation mesh for {} failed: {}", name, stage);
+        return false;
+    };
+
+    data.solid = rcAllocHeightfield();
+    if (!data.solid || !rcCreateHeightfield(&ctx, *data.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("heightfield");
+    std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertexCount, indices.data(), triangleCount, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, vertexCount, indices.data(), areas.data(), triangleCount, *data.solid,
+                              cfg.walkableClimb))
+        return fail("rasterizing");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *data.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *data.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *data.solid);
+
+    data.compact = rcAllocCompactHeightfield();
+    if (!data.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *data.solid, *data.compact))
+        return fail("compact heightfield");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *data.compact)) return fail("eroding");
+    if (!rcBuildDistanceField(&ctx, *data.compact)) return fail("distance field");
+    if (!rcBuildRegions(&ctx, *data.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+
+    data.contours = rcAllocContourSet();
+    if (!data.contours || !rcBuildContours(&ctx, *data.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *data.contours))
+        return fail("contours");
+    data.polyMesh = rcAllocPolyMesh();
+    if (!data.polyMesh || !rcBuildPolyMesh(&ctx, *data.contours, cfg.maxVertsPerPoly, *data.polyMesh))
+        return fail("polygons");
+    data.detail = rcAllocPolyMeshDetail();
+    if (!data.detail || !rcBuildPolyMeshDetail(&ctx, *data.polyMesh, *data.compact, cfg.detailSampleDist,
+                                               cfg.detailSampleMaxError, *data.detail))
+        return fail("detail mesh");
+
+    rcPolyMesh& pm = *data.polyMesh;
+    if (pm.npolys == 0) {
+        s_log.Warn("no walkable ground in {}: no navigation mesh", name);
+        return false;
+    }
+    for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pm.verts;
+    params.vertCount = pm.nverts;
+    params.polys = pm.polys;
+    params.polyAreas = pm.areas;
+    params.polyFlags = pm.flags;
+    params.polyCount = pm.npolys;
+    params.nvp = pm.nvp;
+    params.detailMeshes = data.detail->meshes;
+    params.detailVerts = data.detail->verts;
+    params.detailVertsCount = data.detail->nverts;
+    params.detailTris = data.detail->tris;
+    params.detailTriCount = data.detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    std::memcpy(params.bmin, pm.bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, pm.bmax, sizeof(params.bmax));
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* navData = nullptr;
+    int navDataSize = 0;
+    if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) return fail("Detour data (too many vertices?)");
+
+    auto detour = std::make_unique<Detour>();
+    detour->mesh = dtAllocNavMesh();
+    if (!detour->mesh || dtStatusFailed(detour->mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
+        dtFree(navData);
+        return fail("Detour mesh");
+    }
+    detour->query = dtAllocNavMeshQuery();
+    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, kQueryNodes))) return fail("Detour query");
+    detour->filter.setIncludeFlags(kWalkableFlag);
+    detour->filter.setExcludeFlags(0);
+
+    m_detour = std::move(detour);
+    m_name = std::string(name);
+    m_polygons = pm.npolys;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    s_log.Info("built navigation mesh for {} in {} ms, {} polygons", name, ms, m_polygons);
+    return true;
+}
+
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) const {
+    if (!m_detour || !(maxDistance > 0.0f)) return false;
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(m_detour->query->findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest)) || !ref)
+        return false;
+    const Vec3 found(nearest[0], nearest[1], nearest[2]);
+    // The search is a box; the answer must lie within the distance itself.
+    if (glm::length(found - point) > maxDistance) return false;
+    out = found;
+    return true;
+}
+
+NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (!m_detour) return NavPathStatus::kNoMesh;
+    const dtNavMeshQuery& q = *m_detour->query;
+    const float* extents = &m_queryExtents.x;
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    q.findNearestPoly(&from.x, extents, &m_detour->filter, &startRef, start);
+    q.findNearestPoly(&to.x, extents, &m_detour->filter, &endRef, end);
+    if (!startRef || !endRef) return NavPathStatus::kOffMesh;
+
+    int count = 0;
+    const dtStatus status =
+        q.findPath(startRef, endRef, start, end, &m_detour->filter, m_detour->polys.data(), &count, kMaxPathPolys);
+    // Detour answers an unreachable target with a path to the closest polygon it can reach.
+    if (dtStatusFailed(status) || count == 0 || m_detour->polys[static_cast<size_t>(count - 1)] != endRef)
+        return NavPathStatus::kUnreachable;
+
+    int cornerCount = 0;
+    if (dtStatusFailed(q.findStraightPath(start, end, m_detour->polys.data(), count, m_detour->straight.data(), nullptr,
+                                          nullptr, &cornerCount, kMaxCorners)))
+        return NavPathStatus::kUnreachable;
+    for (int i = 0; i < cornerCount; ++i) {
+        const float* c = &m_detour->straight[static_cast<size_t>(i) * 3];
+        corners.emplace_back(c[0], c[1], c[2]);
+    }
+    return NavPathStatus::kComplete;
+}
+
+}  // namespace engine

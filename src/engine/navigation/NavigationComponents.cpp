@@ -1,0 +1,14 @@
+#include "engine/navigation/NavigationComponents.h"
+
+#include "engine/core/ComponentFactory.h"
+#include "engine/navigation/CharacterMovement.h"
+#include "engine/navigation/NavMeshSurface.h"
+
+namespace engine {
+
+void RegisterNavigationComponents(ComponentFactory& factory) {
+    factory.Register<NavMeshSurface>("NavMeshSurface");
+    factory.Register<CharacterMovement>("CharacterMovement");
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/physics/PhysicsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using engine::RaycastHit;
+using engine::TriggerQuery;
+using engine::Vec3;
+using physics_test::PhysicsFixture;
+
+class Raycasts : public PhysicsFixture {
+protected:
+    Raycasts() {
+        // Down from y = 10 at the origin a ray passes a solid box of the Default layer (top 3),
+        // a trigger on the Ground layer (top 1.5) and reaches the ground (top 0).
+        Ground(Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f));
+        Box("crate", Vec3(0.0f, 2.5f, 0.0f), Vec3(1.0f), "Default");
+        Box("zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(1.0f), "Ground", true);
+        Step();
+    }
+};
+
+TEST_F(Raycasts, ALayerMaskedRayHitsTheGroundAndIgnoresOtherLayers) {
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -2.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "Ground");
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+    // The same ray against every layer stops at the crate.
+    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "crate");
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+}
+
+TEST_F(Raycasts, TriggersAreSkippedUnlessAskedFor) {
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit,
+                              TriggerQuery::kInclude));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "zone");
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+}
+
+TEST_F(Raycasts, RaysStopAtTheirLengthAndMissWhatIsNotThere) {
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 9.9f, Mask({"Ground"}), hit));
+    EXPECT_FALSE(world.Raycast(Vec3(50.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+}
+
+TEST_F(Raycasts, RaysSeeWhereObjectsAreNowAndHowBigTheyAre) {
+    GameObject* ground = engine.Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    // Moved by code between steps: a ray right after sees the new place.
+    ground->GetTransform().Translate(Vec3(0.0f, -2.0f, 0.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    EXPECT_NEAR(hit.point.y, -2.0f, 1e-3f);
+
+    // A sphere of radius 0.5 on an object scaled by 3 is hit 1.5 from its centre.
+    GameObject& ball = Sphere("ball", Vec3(8.0f, 5.0f, 0.0f), 0.5f, "Default");
+    ball.GetTransform().SetLocalScale(Vec3(3.0f));
+    ASSERT_TRUE(world.Raycast(Vec3(8.0f, 5.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 50.0f, Mask({"Default"}), hit));
+    EXPECT_EQ(hit.collider->GetGameObject().Name(), "ball");
+    EXPECT_NEAR(hit.point.z, -1.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+}  // namespace

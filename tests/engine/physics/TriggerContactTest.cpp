@@ -1,0 +1,244 @@
+#include "engine/physics/PhysicsFixture.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/CapsuleCollider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using physics_test::Mover;
+using physics_test::PhysicsFixture;
+using physics_test::TriggerRecorder;
+
+using TriggerContacts = PhysicsFixture;
+
+// A sphere of radius 0.5 moves +x by 0.4 per step from x = -3; the box spans x in [-1, 1]. The
+// shapes first touch at step 4 (x = -1.4) and last at step 11 (x = 1.4).
+struct PassCase {
+    const char* name;
+    bool sphereTrigger;
+    bool boxTrigger;
+};
+
+TEST_F(TriggerContacts, SphereThroughBoxStartsStaysAndEndsInTheRightSteps) {
+    const PassCase cases[] = {
+        {"trigger sphere, solid box", true, false},
+        {"solid sphere, trigger box", false, true},
+        {"two triggers", true, true},
+    };
+    for (const PassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& box = Box("box", Vec3(0.0f), Vec3(2.0f), "Default", c.boxTrigger);
+        GameObject& sphere = Sphere("sphere", Vec3(-3.0f, 0.0f, 0.0f), 0.5f, "Default", c.sphereTrigger);
+        MakeKinematic(sphere);
+        sphere.AddComponent<Mover>()->velocity = Vec3(20.0f, 0.0f, 0.0f);  // 0.4 per step
+        auto* onSphere = sphere.AddComponent<TriggerRecorder>();
+        auto* onBox = box.AddComponent<TriggerRecorder>();
+        const uint64_t first = engine.GetTime().fixedStepCount;
+        Step(14);
+        auto rebase = [&](const TriggerRecorder& r) {
+            // Step numbers relative to this case's first step.
+            std::string s;
+            for (const auto& l : r.lines) {
+                const size_t at = l.find('@');
+                s += l.substr(0, at + 1) + std::to_string(std::stoull(l.substr(at + 1)) - first) + " ";
+            }
+            return s;
+        };
+        const std::string expectSphere =
+            "Enter:box@4 Stay:box@5 Stay:box@6 Stay:box@7 Stay:box@8 Stay:box@9 Stay:box@10 Stay:box@11 Exit:box@12 ";
+        EXPECT_EQ(rebase(*onSphere), expectSphere);
+        std::string expectBox = expectSphere;
+        for (size_t p = expectBox.find("box"); p != std::string::npos; p = expectBox.find("box", p + 6))
+            expectBox.replace(p, 3, "sphere");
+        EXPECT_EQ(rebase(*onBox), expectBox);
+        EXPECT_EQ(world.ContactCount(), 0);
+        engine.Destroy(box);
+        engine.Destroy(sphere);
+        Step();
+    }
+}
+
+TEST_F(TriggerContacts, OnlyPairsWithATriggerAndAMovingSideMeet) {
+    // Two solids on a moving body: no trigger, no contact.
+    GameObject& a = Box("a", Vec3(0.0f), Vec3(1.0f));
+    MakeKinematic(a);
+    Box("b", Vec3(0.2f, 0.0f, 0.0f), Vec3(1.0f));
+    // A static trigger and a static solid that overlap never meet, however they are moved:
+    // this is what keeps resting foods on the ground free.
+    GameObject& food = Sphere("food", Vec3(5.0f, 0.0f, 0.0f), 0.5f, "Food", true);
+    GameObject& ground = Box("ground", Vec3(5.0f, -0.4f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Ground");
+    auto* onA = a.AddComponent<TriggerRecorder>();
+    auto* onFood = food.AddComponent<TriggerRecorder>();
+    Step(3);
+    food.GetTransform().Translate(Vec3(0.1f, 0.0f, 0.0f));
+    Step(3);
+    EXPECT_TRUE(onA->lines.empty()) << onA->Joined();
+    EXPECT_TRUE(onFood->lines.empty()) << onFood->Joined();
+
+    // Once the ground can move (a body), the food meets it.
+    MakeKinematic(ground);
+    Step();
+    EXPECT_EQ(onFood->Joined(), "Enter:ground@" + std::to_string(engine.GetTime().fixedStepCount) + " ");
+}
+
+TEST_F(TriggerContacts, CollidersOfOneObjectNeverMeetEachOther) {
+    GameObject& racer = Sphere("racer", Vec3(0.0f), 0.5f, "Player", true);
+    auto* capsule = racer.AddComponent<engine::CapsuleCollider>();
+    capsule->SetTrigger(true);
+    MakeKinematic(racer);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    racer.AddComponent<Mover>()->velocity = Vec3(1.0f, 0.0f, 0.0f);
+    Step(3);
+    EXPECT_TRUE(heard->lines.empty()) << heard->Joined();
+}
+
+TEST_F(TriggerContacts, LayerMatrixKeepsLayersApart) {
+    world.SetLayerCollision(Layer("Player"), Layer("Food"), false);
+    GameObject& racer = Sphere("racer", Vec3(0.0f), 0.5f, "Player", true);
+    MakeKinematic(racer);
+    Sphere("food", Vec3(0.3f, 0.0f, 0.0f), 0.5f, "Food", true);
+    Sphere("door", Vec3(-0.3f, 0.0f, 0.0f), 0.5f, "Trigger", true);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    Step();
+    EXPECT_EQ(heard->Count("Enter:food"), 0);
+    EXPECT_EQ(heard->Count("Enter:door"), 1);
+    EXPECT_FALSE(world.LayersCollide(Layer("Food"), Layer("Player")));
+    EXPECT_EQ(world.CollisionMask(Layer("Player")) & Mask({"Food"}), 0u);
+}
+
+// The pair rule: a side that goes away ends its contacts silently; coming back starts them again.
+struct GoneCase {
+    const char* name;
+    void (*leave)(engine::Engine&, GameObject& box);
+    void (*back)(engine::Engine&, GameObject& box);  // null: does not come back
+};
+
+TEST_F(TriggerContacts, ASideThatGoesAwayEndsItsContactsSilently) {
+    const GoneCase cases[] = {
+        {"collider disabled", [](engine::Engine&, GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(false); },
+         [](engine::Engine&, GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(true); }},
+        {"object deactivated", [](engine::Engine&, GameObject& b) { b.SetActive(false); },
+         [](engine::Engine&, GameObject& b) { b.SetActive(true); }},
+        {"object destroyed", [](engine::Engine& e, GameObject& b) { e.Destroy(b); }, nullptr},
+    };
+    for (const GoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& racer = Sphere("racer", Vec3(0.0f), 0.5f, "Player", true);
+        MakeKinematic(racer);
+        GameObject& gate = Box("gate", Vec3(0.5f, 0.0f, 0.0f), Vec3(1.0f));
+        auto* onRacer = racer.AddComponent<TriggerRecorder>();
+        auto* onGate = gate.AddComponent<TriggerRecorder>();
+        Step();
+        ASSERT_EQ(onRacer->Count("Enter:gate"), 1);
+        ASSERT_EQ(world.ContactCount(), 1);
+
+        c.leave(engine, gate);
+        EXPECT_EQ(world.ContactCount(), 0);
+        Step(3);
+        EXPECT_EQ(onRacer->Count("Exit"), 0) << onRacer->Joined();
+        EXPECT_EQ(onRacer->Count("Stay"), 0) << onRacer->Joined();
+        if (c.back) {
+            EXPECT_EQ(onGate->Count("Exit"), 0) << onGate->Joined();
+            c.back(engine, gate);
+            Step();
+            EXPECT_EQ(onRacer->Count("Enter:gate"), 2) << onRacer->Joined();
+            EXPECT_EQ(onGate->Count("Enter:racer"), 2) << onGate->Joined();
+            engine.Destroy(gate);
+        }
+        engine.Destroy(racer);
+        Step();
+        EXPECT_EQ(world.ContactCount(), 0);
+        EXPECT_EQ(world.ColliderCount(), 0);
+    }
+}
+
+// Eats the foods it touches: destroys them, the way a racer takes a food.
+class Eater : public engine::Component {
+public:
+    int eaten = 0;
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (other.GetGameObject().Name().rfind("food", 0) != 0) return;
+        ++eaten;
+        GetEngine().Destroy(other.GetGameObject());
+    }
+};
+
+// Turns its own object off on its first contact.
+class Vanisher : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider&) override { GetGameObject().SetActive(false); }
+};
+
+TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
+    GameObject& racer = Sphere("racer", Vec3(0.0f), 1.0f, "Player", true);
+    MakeKinematic(racer);
+    auto* eater = racer.AddComponent<Eater>();
+    auto* onRacer = racer.AddComponent<TriggerRecorder>();
+    std::vector<GameObject*> foods;
+    std::vector<TriggerRecorder*> onFoods;
+    for (int i = 0; i < 3; ++i) {
+        foods.push_back(&Sphere("food" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0.0f, 0.0f), 0.3f, "Food", true));
+        onFoods.push_back(foods.back()->AddComponent<TriggerRecorder>());
+    }
+    // A door that switches itself off when touched: its later components hear nothing more.
+    GameObject& door = Sphere("door", Vec3(0.0f, 0.5f, 0.0f), 0.3f, "Trigger", true);
+    door.AddComponent<Vanisher>();
+    auto* onDoor = door.AddComponent<TriggerRecorder>();
+    Step();
+    // Every food is eaten; the racer's later components no longer hear of a food once it is gone,
+    // and a destroyed food hears nothing.
+    EXPECT_EQ(eater->eaten, 3);
+    EXPECT_EQ(onRacer->Joined(), "Enter:door@1 ");
+    for (size_t i = 0; i < foods.size(); ++i) {
+        EXPECT_FALSE(foods[i]->IsAlive());
+        EXPECT_TRUE(onFoods[i]->lines.empty()) << onFoods[i]->Joined();
+    }
+    EXPECT_FALSE(door.ActiveSelf());
+    EXPECT_TRUE(onDoor->lines.empty()) << onDoor->Joined();
+    Step(2);
+    EXPECT_EQ(world.ContactCount(), 0);
+    EXPECT_EQ(world.ColliderCount(), 1);  // the racer; the foods are gone and the door is off
+    EXPECT_EQ(onRacer->Joined(), "Enter:door@1 ");
+}
+
+TEST_F(TriggerContacts, ManyRestingTriggersCostOnlyWhereSomethingMoves) {
+    // A racer walking over a field of resting foods meets exactly the ones it passes.
+    for (int i = 0; i < 200; ++i)
+        Sphere("food", Vec3(static_cast<float>(i % 20) * 1.5f, 0.0f, static_cast<float>(i / 20) * 1.5f), 0.3f, "Food", true);
+    GameObject& racer = Sphere("racer", Vec3(-2.0f, 0.0f, 0.0f), 0.4f, "Player", true);
+    MakeKinematic(racer);
+    racer.AddComponent<Mover>()->velocity = Vec3(10.0f, 0.0f, 0.0f);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    Step(100);
+    // Row z = 0 holds 20 foods, 1.5 apart along x; the racer's path crosses all of them and no
+    // other row (the next is 1.5 away, beyond 0.4 + 0.3).
+    EXPECT_EQ(heard->Count("Enter"), 20) << heard->Joined();
+    EXPECT_EQ(heard->Count("Exit"), 20);
+}
+
+TEST_F(TriggerContacts, ScaleAndMovesByCodeReachTheShapes) {
+    GameObject& racer = Sphere("racer", Vec3(0.0f), 0.5f, "Player", true);
+    MakeKinematic(racer);
+    GameObject& food = Sphere("food", Vec3(3.0f, 0.0f, 0.0f), 0.5f, "Food", true);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    Step();
+    EXPECT_EQ(heard->Count("Enter"), 0);
+    // Twice the size: radius 1, still 1.5 short of the food 3 units away.
+    racer.GetTransform().SetLocalScale(Vec3(2.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Enter"), 0);
+    // Six times: radius 3 overlaps it.
+    racer.GetTransform().SetLocalScale(Vec3(6.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Enter:food"), 1);
+    // Moving the food away by code ends the contact in the next step.
+    food.GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Exit:food"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Writes the form assets (assets/UI/UIForms/*.prefab) and the launch scene's splash.
+
+The forms are laid out on a 1080 x 1920 portrait reference; the game's canvas scaler fits the
+whole layout on any screen. Labels whose text is a dictionary key show the localised text.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+REFERENCE = [1080, 1920]
+
+
+def rect(anchor, size, pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "stretch": False, "anchor": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return {"type": "RectTransform", "stretch": True}
+
+
+def label(name, text, anchor, size, pos=(0, 0), font=64, colour="#FFFFFF", bold=True, align="Center"):
+    return {"name": name, "components": [rect(anchor, size, pos),
+                                         {"type": "Label", "text": text, "fontSize": font, "colour": colour,
+                                          "bold": bold, "hAlign": align, "vAlign": "Middle"}]}
+
+
+def button(name, text, anchor, pos, colour):
+    return {"name": name, "components": [
+        rect(anchor, (560, 170), pos),
+        {"type": "Image", "colour": colour, "shape": "Rounded", "cornerRadius": 60},
+        {"type": "CommonButton"},
+    ], "children": [label("Text", text, (0.5, 0.5), (540, 150), font=72)]}
+
+
+def gold(anchor=(1, 1), pos=(-170, -110)):
+    return {"name": "Gold", "components": [rect(anchor, (300, 110), pos),
+                                           {"type": "Image", "colour": "#00000055", "shape": "Rounded",
+                                            "cornerRadius": 50, "raycastTarget": False}],
+            "children": [
+                {"name": "Coin", "components": [rect((0, 0.5), (80, 80), (60, 0)),
+                                                {"type": "Image", "colour": "#FFC83A", "shape": "Circle",
+                                                 "raycastTarget": False}]},
+                label("GoldLable", "0", (0.5, 0.5), (150, 100), (40, 0), font=56)]}
+
+
+def form(name, logic, children, sorting=0):
+    return {"name": name, "layer": "UI", "components": [
+        {"type": logic},
+        {"type": "Canvas", "sortingOrder": sorting},
+        {"type": "KivCanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE},
+        {"type": "CanvasGroup"},
+        stretch(),
+        {"type": "GraphicRaycaster"},
+    ], "children": children}
+
+
+def joystick():
+    return {"name": "Joystick", "components": [
+        rect((0.5, 0), (420, 420), (0, 360)),
+        {"type": "Image", "colour": "#FFFFFF30", "shape": "Circle"},
+        {"type": "Joystick", "handle": "Handle", "handleRange": 1.0, "deadZone": 0.1},
+    ], "children": [{"name": "Handle", "components": [rect((0.5, 0.5), (180, 180)),
+                                                       {"type": "Image", "colour": "#FFFFFFA0", "shape": "Circle",
+                                                        "raycastTarget": False}]}]}
+
+
+FORMS = {
+    "HomeForm": form("HomeForm", "HomeForm", [
+        label("LevelLable", "Home.Level", (0.5, 1), (800, 140), (0, -230), font=96),
+        gold(),
+        button("CommonBtn", "Home.Start", (0.5, 0), (0, 300), "#2E9BFF"),
+    ]),
+    "GameForm": form("GameForm", "GameForm", [
+        label("LevelLable", "Home.Level", (0.5, 1), (800, 120), (0, -120), font=72),
+        gold(),
+        joystick(),
+    ]),
+    "SuccessForm": form("SuccessForm", "SuccessForm", [
+        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": "#00000070"}]},
+        label("Title", "Success.Title", (0.5, 0.5), (1000, 200), (0, 300), font=110, colour="#FFE066"),
+        button("SuccessBtn", "Success.Next", (0.5, 0.5), (0, -250), "#3CC864"),
+    ]),
+    "FailForm": form("FailForm", "FailForm", [
+        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": "#00000090"}]},
+        label("Title", "Fail.Title", (0.5, 0.5), (1000, 200), (0, 300), font=110, colour="#FF6A5A"),
+        button("FailBtn", "Fail.Replay", (0.5, 0.5), (0, -250), "#FF8A3A"),
+    ]),
+}
+
+SPLASH = {"name": "Splash", "layer": "UI", "components": [
+    {"type": "SplashView"},
+    {"type": "Canvas", "sortingOrder": 30000},
+    {"type": "KivCanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE},
+    {"type": "CanvasGroup"},
+    stretch(),
+    {"type": "Image", "colour": "#1B2A4A"},
+], "children": [
+    label("Title", "KIV RACE", (0.5, 0.6), (1000, 220), font=150, colour="#FFD34D"),
+    {"name": "splash_health", "components": [rect((0.5, 0), (1000, 120), (0, 120)), {"type": "CanvasGroup"}],
+     "children": [label("Note", "Play in moderation.", (0.5, 0.5), (1000, 100), font=40, bold=False)]},
+    {"name": "progress", "active": False, "components": [rect((0.5, 0.3), (800, 60))], "children": [
+        {"name": "progressBack", "components": [stretch(), {"type": "Image", "colour": "#FFFFFF30", "shape": "Rounded",
+                                                           "cornerRadius": 30}]},
+        {"name": "progressBar", "components": [stretch(), {"type": "Image", "colour": "#FFD34D", "shape": "Rounded",
+                                                          "cornerRadius": 30, "fillMethod": "Horizontal",
+                                                          "fillAmount": 0}]},
+        label("progressTip", "", (0.5, 0.5), (800, 80), (0, -90), font=48, bold=False),
+    ]},
+]}
+
+
+def main():
+    out = os.path.join(ASSETS, "UI", "UIForms")
+    os.makedirs(out, exist_ok=True)
+    for name, tree in FORMS.items():
+        with open(os.path.join(out, name + ".prefab"), "w", encoding="utf-8") as f:
+            json.dump(tree, f, indent=1)
+            f.write("\n")
+    launch = {"roots": [
+        {"name": "GameSetting", "components": [{"type": "GameSetting", "setting": "GameSetting"}]},
+        SPLASH,
+    ]}
+    with open(os.path.join(ASSETS, "Scenes", "Launch.scene"), "w", encoding="utf-8") as f:
+        json.dump(launch, f, indent=1)
+        f.write("\n")
+    print("wrote", len(FORMS), "forms and the launch scene")
+
+
+if __name__ == "__main__":
+    main()
