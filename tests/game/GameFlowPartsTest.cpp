@@ -5,7 +5,11 @@
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/LevelSceneManager.h"
 #include "kiv/game/UserSetting.h"
+#include "engine/ui/Canvas.h"
 #include "kiv/ui/CommonButton.h"
+#include "kiv/ui/Forms.h"
+#include "kiv/ui/KivCanvasScaler.h"
+#include "kiv/ui/UIExtension.h"
 #include "kiv/ui/SplashView.h"
 
 #include <nlohmann/json.hpp>
@@ -185,6 +189,38 @@ TEST_F(SplashFixture, TheSplashShowsWholePercentsAndTheBarClosesHalfTheGapPerFra
     const float before = splash->BarFill();
     splash->Update(0.016f);
     EXPECT_NEAR(splash->BarFill(), before + (0.456f - before) * 0.5f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KivCanvasScaler, MatchesTheAxisWithTheSmallerScreenToReferenceRatio) {
+    engine::Engine engine;
+    engine::GameObject& o = engine.CreateObject("canvas");
+    o.AddComponent<engine::Canvas>();
+    auto* scaler = o.AddComponent<KivSpace::KivCanvasScaler>();
+    scaler->SetUIScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1080, 1920});
+    scaler->Handle({1080, 2340});  // a tall phone: 1.0 < 1.22, match width
+    EXPECT_EQ(scaler->MatchWidthOrHeight(), 0.0f);
+    scaler->Handle({1536, 2048});  // a tablet: 1.42 > 1.07, match height
+    EXPECT_EQ(scaler->MatchWidthOrHeight(), 1.0f);
+}
+
+using FormsFixture = KivTest::GameFixture;
+
+TEST_F(FormsFixture, TheHomeFormShowsTheShownLevelNumberAndTheGold) {
+    ASSERT_TRUE(WaitForState(KivSpace::GameState::Loaded));
+    auto* home = dynamic_cast<KivSpace::HomeForm*>(KivSpace::UIExtension::GetUIForm(KivSpace::UIFormId::HomeForm));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(KivSpace::LabelText(home->LevelLable.Get()), "Level 1");
+    EXPECT_EQ(KivSpace::LabelText(home->GoldLable.Get()), "0");
+    // A tap while the level is still loading would have been ignored; now it starts it.
+    ASSERT_NE(home->m_CommonBtn.Get(), nullptr);
+    home->m_CommonBtn->OnPointerDown(true);
+    home->m_CommonBtn->OnPointerUp(true);
+    EXPECT_EQ(game().State, KivSpace::GameState::Start);
 }
 
 }  // namespace

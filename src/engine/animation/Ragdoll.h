@@ -23,6 +23,8 @@
 //   "pinWeight" (0.5), "killDuration" (0.5 s), "blendTime" (0.3 s), "pinStrength" (20 per s^2),
 //   "pinDamping" (0.6, the spring's damping ratio)
 // Needs the engine's PhysicsWorld service; without one the parts stay animated (a warning says so).
+// Part colliders are solid and the kinematic bodies make them meet triggers: put the part
+// objects on a layer that collides with the ground only.
 #pragma once
 
 #include "engine/animation/AnimationClip.h"

@@ -1,0 +1,106 @@
+#include "engine/physics/PhysicsFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/physics/MeshCollider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using engine::NavMesh;
+using engine::NavPathStatus;
+using engine::Vec3;
+using physics_test::PhysicsFixture;
+
+// A strip 10 wide: a lower part (top y = 0, z from -20 to 20), a ramp climbing 2 over 8
+// (z from 20 to 28) and an upper part (top y = 2, z from 28 to 48). Apart from it, an island.
+class NavMeshes : public PhysicsFixture {
+protected:
+    NavMeshes() {
+        Ground(Vec3(0.0f, 0.0f, 0.0f), Vec3(10.0f, 1.0f, 40.0f), 0.0f);
+        GameObject& ramp = engine.CreateObject("Ramp");
+        ramp.SetLayer(Layer("Ground"));
+        ramp.GetTransform().SetPosition(Vec3(0.0f, 1.0f, 24.0f));
+        ramp.AddComponent<engine::MeshCollider>()->SetShape("ramp", Vec3(10.0f, 2.0f, 8.0f));
+        Ground(Vec3(0.0f, 0.0f, 38.0f), Vec3(10.0f, 1.0f, 20.0f), 2.0f);
+        island = &Ground(Vec3(40.0f, 0.0f, 0.0f), Vec3(10.0f, 1.0f, 10.0f), 0.0f);
+    }
+
+    NavMesh nav{engine};
+    GameObject* island = nullptr;
+};
+
+TEST_F(NavMeshes, APathLeadsAlongTheStripUpTheRampAndNoneToTheIsland) {
+    engine::LogCapture capture;
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    EXPECT_TRUE(capture.Contains("[Nav] built navigation mesh for Launch in ", spdlog::level::info));
+    EXPECT_TRUE(capture.Contains(" ms, " + std::to_string(nav.PolygonCount()) + " polygons"));
+    EXPECT_GT(nav.PolygonCount(), 0);
+
+    std::vector<Vec3> corners;
+    ASSERT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(2.0f, 2.0f, 40.0f), corners), NavPathStatus::kComplete);
+    ASSERT_GE(corners.size(), 2u);
+    EXPECT_NEAR(corners.front().z, -15.0f, 0.5f);
+    EXPECT_NEAR(corners.back().x, 2.0f, 0.5f);
+    EXPECT_NEAR(corners.back().y, 2.0f, 0.5f);
+    EXPECT_NEAR(corners.back().z, 40.0f, 0.5f);
+
+    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(40.0f, 0.0f, 0.0f), corners), NavPathStatus::kUnreachable);
+    EXPECT_TRUE(corners.empty());
+    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(100.0f, 0.0f, 100.0f), corners), NavPathStatus::kOffMesh);
+}
+
+TEST_F(NavMeshes, TheNearestPointIsFoundWithinOneUnitAndNotFiveUnitsAbove) {
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    Vec3 out;
+    ASSERT_TRUE(nav.SamplePosition(Vec3(1.0f, 0.5f, 0.0f), 1.0f, out));
+    EXPECT_NEAR(out.x, 1.0f, 0.05f);
+    EXPECT_NEAR(out.y, 0.0f, 0.3f);
+    EXPECT_NEAR(out.z, 0.0f, 0.05f);
+    // On the ramp, at its height there.
+    ASSERT_TRUE(nav.SamplePosition(Vec3(0.0f, 1.0f, 24.0f), 1.0f, out));
+    EXPECT_NEAR(out.y, 1.0f, 0.3f);
+    EXPECT_FALSE(nav.SamplePosition(Vec3(1.0f, 5.0f, 0.0f), 1.0f, out));
+    // Past the edge of the strip (x = 5, less the agent radius) by more than the distance.
+    EXPECT_FALSE(nav.SamplePosition(Vec3(7.0f, 0.0f, 0.0f), 1.0f, out));
+    ASSERT_TRUE(nav.SamplePosition(Vec3(5.2f, 0.0f, 0.0f), 1.0f, out));
+    EXPECT_LT(out.x, 5.0f);
+}
+
+TEST_F(NavMeshes, OnlyGroundAndMarkedSurfacesAreWalkable) {
+    // A Default-layer platform is no ground; marking it with a surface makes it walkable.
+    Box("Deck", Vec3(-40.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f), "Default");
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    Vec3 out;
+    EXPECT_FALSE(nav.SamplePosition(Vec3(-40.0f, 0.0f, 0.0f), 1.0f, out));
+    engine.Find("Deck")->AddComponent<engine::NavMeshSurface>();
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    EXPECT_TRUE(nav.SamplePosition(Vec3(-40.0f, 0.0f, 0.0f), 1.0f, out));
+    // Inactive ground is not walkable either.
+    island->SetActive(false);
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    EXPECT_FALSE(nav.SamplePosition(Vec3(40.0f, 0.0f, 0.0f), 1.0f, out));
+}
+
+TEST_F(NavMeshes, ClearingOrBuildingFromNothingLeavesNoMesh) {
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    EXPECT_EQ(engine.GetService<NavMesh>(), &nav);
+    nav.Clear();
+    EXPECT_FALSE(nav.IsBuilt());
+    std::vector<Vec3> corners;
+    EXPECT_EQ(nav.FindPath(Vec3(0.0f), Vec3(1.0f, 0.0f, 0.0f), corners), NavPathStatus::kNoMesh);
+    Vec3 out;
+    EXPECT_FALSE(nav.SamplePosition(Vec3(0.0f), 1.0f, out));
+
+    engine::LogCapture capture;
+    engine::Scene& empty = engine.CreateScene("Scenes/Empty.scene");
+    EXPECT_FALSE(nav.Build(empty));
+    EXPECT_TRUE(capture.Contains("[Nav] no walkable ground in Empty", spdlog::level::warn));
+    EXPECT_FALSE(nav.IsBuilt());
+}
+
+}  // namespace
