@@ -23,11 +23,14 @@ using engine::MeshShape;
 using engine::Vec3;
 using engine::Vec4;
 
-const Vec4 kSlotColors[5] = {{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 0.95f, 1}, {0.35f, 0.85f, 0.4f, 1},
-                             {0.95f, 0.8f, 0.25f, 1}, {0.8f, 0.8f, 0.8f, 1}};
+const Vec4 kSlotColors[5] = {{0.95f, 0.3f, 0.3f, 1},
+                             {0.3f, 0.6f, 0.95f, 1},
+                             {0.35f, 0.85f, 0.4f, 1},
+                             {0.95f, 0.8f, 0.25f, 1},
+                             {0.8f, 0.8f, 0.8f, 1}};
 
-engine::MeshRenderer& Part(engine::Engine& e, GameObject* parent, const char* name, MeshDesc mesh, const Vec3& at,
-                           std::shared_ptr<engine::Material> material) {
+engine::MeshRenderer& Part(engine::Engine& e, GameObject* parent, const char* name, MeshDesc mesh,
+                           const Vec3& at, std::shared_ptr<engine::Material> material) {
     GameObject& o = e.CreateObject(name, parent);
     o.GetTransform().SetLocalPosition(at);
     auto* r = o.AddComponent<engine::MeshRenderer>();
@@ -94,7 +97,13 @@ void BuildLevel(engine::Engine& e, engine::MaterialLibrary& lib, engine::UIDrawL
 
     MeshDesc frame = MeshDesc::Of(MeshShape::RoundedBox);
     frame.size = Vec3(3, 3.5f, 0.3f);
-    const char* labels[] = {"+1", "+2", "-1", "x2", "x3", "\xC3\xB7" "2"};
+    const char* labels[] = {"+1",
+                            "+2",
+                            "-1",
+                            "x2",
+                            "x3",
+                            "\xC3\xB7"
+                            "2"};
     for (int d = 0; d < 20; ++d) {
         GameObject& door = e.CreateObject("Door");
         door.GetTransform().SetPosition(Vec3(d % 2 ? 4.0f : -4.0f, 0, 8.0f + d * 9.0f));

@@ -7,7 +7,6 @@ files are plain JSON scene files; run this script again after changing a descrip
 """
 import json
 import os
-import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
@@ -71,14 +70,42 @@ def level(name, stages, length, width, rows, per_row):
             {"type": "FoodsStageIndex", "StageIndex": STAGE_BITS[s]},
         ], children=spots))
     end = z0 + stages * length
-    track.append(ground("Finish", (0, -0.5, end + 5.0), (width, 1, 10.0)))
+    track.append(ground("FinishArea", (0, -0.5, end + 6.0), (width, 1, 12.0)))
+    # Lane stripes make the strip read as a track; they have no collider.
+    for i in range(int((end + 10) / 6)):
+        track.append(obj(f"Stripe{i}", position=(0, 0.01, 3 + i * 6), components=[
+            {"type": "MeshRenderer", "mesh": "plane", "size": [0.3, 2.5], "material": "TrackEdge", "castShadows": False}]))
+    for side in (-1, 1):
+        track.append(obj(f"Edge{'L' if side < 0 else 'R'}", position=(side * (width / 2 - 0.15), 0.02, (end + 12) / 2),
+                         components=[{"type": "MeshRenderer", "mesh": "plane", "size": [0.3, end + 12],
+                                      "material": "Finish", "castShadows": False}]))
+    finish = obj("FinishLine", position=(0, 0, end + 2.0), components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [width, 3, 1], "center": [0, 1.5, 0]},
+        {"type": "FinshlineComponent"},
+    ], children=[
+        obj("Checker", position=(0, 0.02, 0), components=[
+            {"type": "MeshRenderer", "mesh": "plane", "size": [width, 1.2], "material": "Finish", "castShadows": False}]),
+        obj("ArchL", position=(-width / 2, 2, 0), components=[{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.25,
+                                                              "height": 4, "material": "Trim"}]),
+        obj("ArchR", position=(width / 2, 2, 0), components=[{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.25,
+                                                             "height": 4, "material": "Trim"}]),
+        obj("ArchTop", position=(0, 4, 0), components=[{"type": "MeshRenderer", "mesh": "cube", "size": [width + 0.5, 0.4, 0.4],
+                                                       "material": "Gold"}]),
+    ])
+    track.append(finish)
+    # Camera zones where fights happen: the camera pulls back while the player is inside.
+    for s in range(stages):
+        zs = z0 + s * length
+        track.append(obj(f"FightView{s + 1}", position=(0, 0, zs + length * 0.7), components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [width, 4, length * 0.3], "center": [0, 2, 0]},
+            {"type": "ViewPortComponent", "StartPort": 5, "OverPort": 2},
+        ]))
 
     roots.append(obj("Track", children=track, active=False))
     roots.append(obj("RootNode", children=stage_nodes, active=False))
     roots.append(obj("CameraRoot", tag="CameraRoot", position=(0, 0, 0), active=False, children=[
-        obj("Arm", children=[obj("CameraPoint", position=(0, 0, -12), children=[
-            obj("MainCamera", tag="MainCamera", components=[{"type": "Camera", "fov": 50, "main": True}]),
-        ])]),
+        obj("Arm", children=[obj("CameraPoint", tag="MainCamera", position=(0, 0, -12), components=[
+            {"type": "Camera", "fov": 50, "main": True, "clearColor": "#9CC9F5"}])]),
     ]))
     roots.append(obj("UICamera", tag="UICamera", active=False, components=[{"type": "Camera", "fov": 60}]))
     roots.append(obj("Sun", rotation=(50, -30, 0), active=False, components=[
@@ -89,30 +116,13 @@ def level(name, stages, length, width, rows, per_row):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    only_known = "--core-only" in sys.argv
     for name, desc in LEVELS.items():
         scene = level(name, *desc)
-        if only_known:
-            strip(scene)
         path = os.path.join(OUT, name + ".scene")
         with open(path, "w", encoding="utf-8") as f:
             json.dump(scene, f, indent=1)
             f.write("\n")
         print("wrote", os.path.relpath(path))
-
-
-def strip(node):
-    """Keeps only the components the game layer itself defines (for builds without rendering)."""
-    if isinstance(node, dict):
-        if "components" in node:
-            node["components"] = [c for c in node["components"] if c["type"] in ("FoodsStageIndex", "Camerafollow")]
-            if not node["components"]:
-                del node["components"]
-        for v in node.values():
-            strip(v)
-    elif isinstance(node, list):
-        for v in node:
-            strip(v)
 
 
 if __name__ == "__main__":

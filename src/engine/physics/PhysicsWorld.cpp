@@ -90,9 +90,22 @@ struct PhysicsWorld::Impl {
         std::vector<int> colliders;  // slots
         int body = -1;
         int movers = 0;
+        // What a sync last saw, so that a node whose moves cannot change its shapes (a sphere
+        // food spinning on its spot) is let go without computing anything.
+        bool turnInvariant = false;
+        const Transform* parent = nullptr;
+        unsigned parentVersion = 0;
+        Vec3 localPosition{0.0f};
+        Vec3 localScale{1.0f};
 
-        void OnTransformChanged(Transform&) override {
+        void OnTransformChanged(Transform& t) override {
             if (queued || !alive) return;
+            // Told while the Transform is still hot in the cache: a sphere turning on its spot is
+            // let go here and never reaches the step.
+            if (Impl::OnlyTurned(*this)) {
+                syncedVersion = t.Version();
+                return;
+            }
             queued = true;
             impl->dirty.push_back(index);
         }
@@ -206,6 +219,9 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Component*> receivers;
 
+    // Changes to the static tree since it was last rebalanced.
+    int staticChanges = 0;
+
     uint64_t step = 0;
     // The step whose trigger pass will see changes made now: the coming one between steps, the
     // current one while a step syncs poses.
@@ -255,6 +271,28 @@ struct PhysicsWorld::Impl {
         nodeOf[&object] = &n;
         object.GetTransform().SetListener(&n);
         return n;
+    }
+
+    void RememberLocal(Node& n) {
+        const Transform& t = n.object->GetTransform();
+        n.parent = t.Parent();
+        n.parentVersion = n.parent ? n.parent->Version() : 0;
+        n.localPosition = t.LocalPosition();
+        n.localScale = t.LocalScale();
+        n.turnInvariant = n.body < 0 && !n.colliders.empty();
+        for (int c : n.colliders) {
+            const Collider& collider = *slots[static_cast<size_t>(c)].collider;
+            if (!collider.TurnInvariant() || collider.Center() != Vec3(0.0f)) n.turnInvariant = false;
+        }
+    }
+
+    // True when the node moved in a way none of its shapes can see: only turned in place.
+    static bool OnlyTurned(const Node& n) {
+        if (!n.turnInvariant) return false;
+        const Transform& t = n.object->GetTransform();
+        const Transform* parent = t.Parent();
+        return parent == n.parent && (parent ? parent->Version() : 0) == n.parentVersion &&
+               t.LocalPosition() == n.localPosition && t.LocalScale() == n.localScale;
     }
 
     void ReleaseNodeIfUnused(Node& n) {
@@ -318,6 +356,7 @@ struct PhysicsWorld::Impl {
         s.shape.shape->getAabb(s.object->getWorldTransform(), s.aabbMin, s.aabbMax);
         btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
         btDbvt& tree = s.mobile ? mobileTree : staticTree;
+        if (!s.mobile) ++staticChanges;
         if (!s.leaf) {
             if (!s.mobile) volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
             s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
@@ -407,8 +446,8 @@ struct PhysicsWorld::Impl {
             btCollisionShape* shape = s.shape.shape.get();
             if (dynamic && shape->isConcave()) {
                 if (!s.hullStandIn) {
-                    s_log.Warn("'{}': a moving rigid body cannot use a triangle mesh; its convex hull stands in",
-                               s.node->object->Name());
+                    s_log.Debug("'{}': a moving rigid body cannot use a triangle mesh; its convex hull stands in",
+                                s.node->object->Name());
                     auto hull = std::make_unique<btConvexHullShape>(
                         s.shape.vertices.data(), static_cast<int>(s.shape.vertices.size() / 3),
                         static_cast<int>(3 * sizeof(float)));
@@ -503,6 +542,7 @@ struct PhysicsWorld::Impl {
         }
         const Vec3 scale = glm::abs(t.LossyScale());
         for (size_t i = 0; i < n.colliders.size(); ++i) SyncSlot(n.colliders[i], scale, false);
+        RememberLocal(n);
     }
 
     void SyncDirty() {
@@ -516,7 +556,7 @@ struct PhysicsWorld::Impl {
             const unsigned version = n.object->GetTransform().Version();
             if (version == n.syncedVersion) continue;
             n.syncedVersion = version;
-            SyncNode(n);
+            if (!OnlyTurned(n)) SyncNode(n);
         }
         dirty.clear();
     }
@@ -580,6 +620,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Incremental inserts leave a lopsided tree: a level's worth of foods put in one by one is
+    // rebuilt once, later changes are smoothed a little at a time.
+    void RebalanceStaticTree() {
+        if (staticChanges == 0) return;
+        if (staticChanges * 8 > staticTree.m_leaves) {
+            staticTree.optimizeTopDown();
+        } else {
+            staticTree.optimizeIncremental(staticChanges);
+        }
+        staticChanges = 0;
+    }
+
     void FindContacts() {
         QueryPolicy policy;
         policy.impl = this;
@@ -622,6 +674,7 @@ struct PhysicsWorld::Impl {
     }
 
     void DeliverTo(const Event& e, bool toA) {
+        if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) return;
         const Slot& self = slots[static_cast<size_t>(toA ? e.a : e.b)];
         GameObject& object = *self.node->object;
         Collider* other = slots[static_cast<size_t>(toA ? e.b : e.a)].collider;
@@ -757,6 +810,7 @@ void PhysicsWorld::FixedStep(float dt) {
         w.WriteBackBodies();
         w.SyncDirty();
     }
+    w.RebalanceStaticTree();
     w.FindContacts();
     // From here on, changes are for the next step's pass.
     w.markStep = w.step + 1;
@@ -852,6 +906,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     w.UpdateBounds(index);
     w.MarkMoved(index);
     node.colliders.push_back(index);
+    w.RememberLocal(node);
     collider.m_world = this;
     collider.m_slot = index;
     ++w.activeColliders;
@@ -865,6 +920,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     // Contacts end silently (see the header): the pairs simply go.
     w.pairs.RemoveAllOf(index);
     if (s.leaf) (s.mobile ? w.mobileTree : w.staticTree).remove(s.leaf);
+    if (!s.mobile) ++w.staticChanges;
     s.leaf = nullptr;
     w.RemoveFromDynamics(s);
     w.DetachFromBody(index);
@@ -877,6 +933,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     Impl::Node& node = *s.node;
     s.node = nullptr;
     node.colliders.erase(std::remove(node.colliders.begin(), node.colliders.end(), index), node.colliders.end());
+    w.RememberLocal(node);
     w.ReleaseNodeIfUnused(node);
     w.freeSlots.push_back(index);
     collider.m_world = nullptr;
@@ -895,6 +952,7 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
         return;
     }
     w.SyncSlot(collider.m_slot, s.scale, true);
+    w.RememberLocal(*s.node);
 }
 
 // Bodies --------------------------------------------------------------------------------------------
@@ -928,6 +986,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     b.body->setWorldTransform(w.BodyPose(b));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     node.body = index;
+    w.RememberLocal(node);
     body.m_world = this;
     body.m_body = b.body.get();
     body.m_index = index;
@@ -954,6 +1013,7 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
     if (!body.IsKinematic()) --w.dynamicBodies;
     Impl::Node& node = *b.node;
     node.body = -1;
+    w.RememberLocal(node);
     body.m_world = nullptr;
     body.m_body = nullptr;
     body.m_index = -1;

@@ -4,9 +4,9 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 #include <spdlog/sinks/base_sink.h>
 
 #include <algorithm>
@@ -28,7 +28,8 @@ public:
     template <typename F>
     void ForEach(F&& f) {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = 0; i < m_count; ++i) f(m_lines[(m_first + i) % kMaxLines]);
+        for (size_t i = 0; i < m_count; ++i)
+            f(m_lines[(m_first + i) % kMaxLines]);
     }
     void ClearLines() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -174,12 +175,13 @@ void DebugConsole::Draw() {
                              ImVec2(-1.0f, 120.0f));
             const Time& t = m_engine.GetTime();
             ImGui::Text("time %.2f s, frame %llu, physics step %llu, time scale %.2f", t.time,
-                        static_cast<unsigned long long>(t.frameCount), static_cast<unsigned long long>(t.fixedStepCount),
-                        t.timeScale);
+                        static_cast<unsigned long long>(t.frameCount),
+                        static_cast<unsigned long long>(t.fixedStepCount), t.timeScale);
             if (const Renderer* r = m_engine.GetService<Renderer>()) {
                 const FrameDrawLists& lists = r->DrawLists();
-                ImGui::Text("draw calls %u, instances %u, batches %zu opaque / %zu transparent", r->LastDrawCalls(),
-                            lists.instanceTotal, lists.opaque.size(), lists.transparent.size());
+                ImGui::Text("draw calls %u, instances %u, batches %zu opaque / %zu transparent",
+                            r->LastDrawCalls(), lists.instanceTotal, lists.opaque.size(),
+                            lists.transparent.size());
                 ImGui::Text("framebuffer %.0f x %.0f", lists.framebufferSize.x, lists.framebufferSize.y);
             }
             ImGui::EndTabItem();

@@ -24,7 +24,9 @@ bool HasExtension(const char* list, const char* name) {
 
 OffscreenContext::OffscreenContext() = default;
 
-OffscreenContext::~OffscreenContext() { Close(); }
+OffscreenContext::~OffscreenContext() {
+    Close();
+}
 
 bool OffscreenContext::Fail(std::string message) {
     m_error = std::move(message);
@@ -71,12 +73,14 @@ bool OffscreenContext::Open(int width, int height, int samples) {
                                      EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT)
-        return Fail(fmt::format("cannot create an OpenGL 3.3 core context (EGL error 0x{:x})", eglGetError()));
+        return Fail(
+            fmt::format("cannot create an OpenGL 3.3 core context (EGL error 0x{:x})", eglGetError()));
     m_context = context;
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
         return Fail("cannot make the off-screen context current without a surface");
     if (!CreateFramebuffers(width, height, samples)) return false;
-    s_log.Info("off-screen {}x{} on {}", width, height, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    s_log.Info("off-screen {}x{} on {}", width, height,
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 

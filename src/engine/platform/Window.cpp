@@ -5,6 +5,8 @@
 #include "engine/platform/GlfwKeys.h"
 
 #include <epoxy/gl.h>
+
+// GLFW after epoxy: epoxy must be the first to declare the GL entry points.
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
@@ -38,7 +40,9 @@ void ReleaseGlfw() {
 
 Window::Window() = default;
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 void Window::Fail(std::string message) {
     m_error = std::move(message);
@@ -105,7 +109,8 @@ bool Window::Open(const WindowOptions& options, Input* input) {
     glfwSetScrollCallback(m_window, OnScroll);
     glfwSetWindowFocusCallback(m_window, OnFocus);
     const glm::ivec2 fb = FramebufferSize();
-    s_log.Info("window {}x{} (framebuffer {}x{}){}", width, height, fb.x, fb.y, m_fullscreen ? ", fullscreen" : "");
+    s_log.Info("window {}x{} (framebuffer {}x{}){}", width, height, fb.x, fb.y,
+               m_fullscreen ? ", fullscreen" : "");
     return true;
 }
 
@@ -121,14 +126,17 @@ void Window::PollEvents() {
     if (!m_window) return;
     glfwPollEvents();
     // Minimised: nothing to show, so wait instead of spinning the game on.
-    while (IsMinimised() && !glfwWindowShouldClose(m_window)) glfwWaitEvents();
+    while (IsMinimised() && !glfwWindowShouldClose(m_window))
+        glfwWaitEvents();
 }
 
 void Window::SwapBuffers() {
     if (m_window) glfwSwapBuffers(m_window);
 }
 
-bool Window::ShouldClose() const { return !m_window || glfwWindowShouldClose(m_window); }
+bool Window::ShouldClose() const {
+    return !m_window || glfwWindowShouldClose(m_window);
+}
 
 void Window::RequestClose() {
     if (m_window) glfwSetWindowShouldClose(m_window, GLFW_TRUE);
@@ -151,7 +159,9 @@ RenderTarget Window::Target() const {
     return RenderTarget{0, fb.x, fb.y, 0};
 }
 
-bool Window::IsMinimised() const { return m_window && glfwGetWindowAttrib(m_window, GLFW_ICONIFIED); }
+bool Window::IsMinimised() const {
+    return m_window && glfwGetWindowAttrib(m_window, GLFW_ICONIFIED);
+}
 
 void Window::SetFullscreen(bool fullscreen) {
     if (!m_window || fullscreen == m_fullscreen) return;
@@ -163,8 +173,8 @@ void Window::SetFullscreen(bool fullscreen) {
         const GLFWvidmode* mode = glfwGetVideoMode(monitor);
         glfwSetWindowMonitor(m_window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     } else {
-        glfwSetWindowMonitor(m_window, nullptr, m_windowedPos.x, m_windowedPos.y, m_windowedSize.x, m_windowedSize.y,
-                             GLFW_DONT_CARE);
+        glfwSetWindowMonitor(m_window, nullptr, m_windowedPos.x, m_windowedPos.y, m_windowedSize.x,
+                             m_windowedSize.y, GLFW_DONT_CARE);
     }
     m_fullscreen = fullscreen;
     // Changing mode can reset the swap interval on some drivers.

@@ -8,15 +8,21 @@
 
 namespace engine {
 
-Camera::Camera() : RenderComponent(Kind::Camera) { SetTickMask(kTickNone); }
+Camera::Camera() : RenderComponent(Kind::Camera) {
+    SetTickMask(kTickNone);
+}
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
     m_near = std::max(nearPlane, 1e-4f);
     m_far = std::max(farPlane, m_near + 1e-3f);
 }
 
-bool Camera::IsMain() const { return m_main || GetGameObject().CompareTag("MainCamera"); }
-bool Camera::IsUICamera() const { return GetGameObject().CompareTag("UICamera"); }
+bool Camera::IsMain() const {
+    return m_main || GetGameObject().CompareTag("MainCamera");
+}
+bool Camera::IsUICamera() const {
+    return GetGameObject().CompareTag("UICamera");
+}
 
 Mat4 Camera::ViewMatrix() const {
     const Transform& t = GetTransform();

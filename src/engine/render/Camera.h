@@ -27,7 +27,7 @@ public:
     void SetClipPlanes(float nearPlane, float farPlane);
     const Vec4& ClearColor() const { return m_clearColor; }
     void SetClearColor(const Vec4& c) { m_clearColor = c; }
-    ClearFlags Clear() const { return m_clearFlags; }
+    ClearFlags GetClearFlags() const { return m_clearFlags; }
     void SetClearFlags(ClearFlags flags) { m_clearFlags = flags; }
     float Depth() const { return m_depth; }
     void SetDepth(float depth) { m_depth = depth; }

@@ -31,7 +31,7 @@ struct ViewData {
 };
 
 struct LightData {
-    bool valid = false;    // false: a default light from above, no shadows
+    bool valid = false;                 // false: a default light from above, no shadows
     Vec3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels
     Vec3 color{1.0f};                   // colour times intensity
     Vec3 ambient{0.3f};
@@ -44,15 +44,15 @@ struct LightData {
 
 // One instanced draw (or a single renderer with its property block) of one mesh.
 struct MeshBatch {
-    uint32_t mesh = 0;                    // index into the builder's mesh table
+    uint32_t mesh = 0;  // index into the builder's mesh table
     const Material* material = nullptr;
     const PropertyBlock* block = nullptr;  // null for shared batches
     bool receiveShadows = true;
     uint32_t firstInstance = 0;  // into FrameDrawLists::instances: drawn in the main view
     uint32_t instanceCount = 0;
-    uint32_t firstCaster = 0;    // into instances: drawn into the shadow map
+    uint32_t firstCaster = 0;  // into instances: drawn into the shadow map
     uint32_t casterCount = 0;
-    float viewDepth = 0.0f;      // transparent draws: distance along the view, for sorting
+    float viewDepth = 0.0f;  // transparent draws: distance along the view, for sorting
 };
 
 // Vertex of text, trails and particles: position, texture coordinate, colour.
@@ -92,9 +92,9 @@ struct FrameDrawLists {
     std::vector<MeshBatch> opaque;       // shared batches first, then single renderers
     std::vector<MeshBatch> transparent;  // far to near
 
-    std::vector<DynamicVertex> text;       // triangles, SDF glyphs
-    std::vector<DynamicVertex> trails;     // triangles, alpha blended
-    std::vector<DynamicVertex> trailsAdd;  // triangles, additive
+    std::vector<DynamicVertex> text;          // triangles, SDF glyphs
+    std::vector<DynamicVertex> trails;        // triangles, alpha blended
+    std::vector<DynamicVertex> trailsAdd;     // triangles, additive
     std::vector<DynamicVertex> particles;     // triangles, alpha blended
     std::vector<DynamicVertex> particlesAdd;  // triangles, additive
 

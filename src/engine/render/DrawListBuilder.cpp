@@ -15,6 +15,7 @@
 #include "engine/ui/UIDrawList.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -24,34 +25,42 @@ namespace engine {
 namespace {
 
 // Gribb-Hartmann: the six clip planes of a view-projection matrix, normalised.
-void ExtractPlanes(const Mat4& m, Vec4 planes[6]) {
+void ExtractPlanes(const Mat4& m, DrawListBuilder::Plane planes[6]) {
     const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
     const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
     const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
     const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    planes[0] = row3 + row0;
-    planes[1] = row3 - row0;
-    planes[2] = row3 + row1;
-    planes[3] = row3 - row1;
-    planes[4] = row3 + row2;
-    planes[5] = row3 - row2;
+    const Vec4 p[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
     for (int i = 0; i < 6; ++i) {
-        const float len = glm::length(Vec3(planes[i]));
-        if (len > 0.0f) planes[i] /= len;
+        const float len = glm::length(Vec3(p[i]));
+        const Vec4 n = len > 0.0f ? p[i] / len : p[i];
+        planes[i] = {n.x, n.y, n.z, n.w};
     }
 }
 
-bool SphereInside(const Vec4 planes[6], const Vec3& c, float r) {
-    for (int i = 0; i < 6; ++i)
-        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+// The per-renderer tests below run for thousands of renderers a frame; plain float arithmetic
+// keeps them cheap in unoptimised builds too.
+bool SphereInside(const DrawListBuilder::Plane planes[6], float x, float y, float z, float r) {
+    for (int i = 0; i < 6; ++i) {
+        const DrawListBuilder::Plane& p = planes[i];
+        if (p.a * x + p.b * y + p.c * z + p.d < -r) return false;
+    }
     return true;
 }
 
-float MaxScale(const Mat4& m) {
-    const float sx = glm::dot(Vec3(m[0]), Vec3(m[0]));
-    const float sy = glm::dot(Vec3(m[1]), Vec3(m[1]));
-    const float sz = glm::dot(Vec3(m[2]), Vec3(m[2]));
+bool SphereInside(const DrawListBuilder::Plane planes[6], const Vec3& c, float r) {
+    return SphereInside(planes, c.x, c.y, c.z, r);
+}
+
+float MaxScale(const float* m) {
+    const float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float sy = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
     return std::sqrt(std::max(sx, std::max(sy, sz)));
+}
+
+float MaxScale(const Mat4& m) {
+    return MaxScale(glm::value_ptr(m));
 }
 
 const Mat4 kMirrorZ = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
@@ -83,17 +92,28 @@ void DrawListBuilder::Walk(const GameObject& object) {
         auto* rc = dynamic_cast<RenderComponent*>(c.get());
         if (!rc) continue;
         switch (rc->RenderKind()) {
-            case RenderComponent::Kind::Camera: m_cameras.push_back(static_cast<Camera*>(rc)); break;
-            case RenderComponent::Kind::Light: m_lights.push_back(static_cast<const Light*>(rc)); break;
-            case RenderComponent::Kind::Mesh: m_renderers.push_back(static_cast<const MeshRenderer*>(rc)); break;
-            case RenderComponent::Kind::Trail: m_trails.push_back(static_cast<const TrailRenderer*>(rc)); break;
+            case RenderComponent::Kind::Camera:
+                m_cameras.push_back(static_cast<Camera*>(rc));
+                break;
+            case RenderComponent::Kind::Light:
+                m_lights.push_back(static_cast<const Light*>(rc));
+                break;
+            case RenderComponent::Kind::Mesh:
+                m_renderers.push_back(static_cast<const MeshRenderer*>(rc));
+                break;
+            case RenderComponent::Kind::Trail:
+                m_trails.push_back(static_cast<const TrailRenderer*>(rc));
+                break;
             case RenderComponent::Kind::Particles:
                 m_particles.push_back(static_cast<const ParticleEffect*>(rc));
                 break;
-            case RenderComponent::Kind::Text: m_texts.push_back(static_cast<const TextMesh*>(rc)); break;
+            case RenderComponent::Kind::Text:
+                m_texts.push_back(static_cast<const TextMesh*>(rc));
+                break;
         }
     }
-    for (const auto& child : object.Children()) Walk(*child);
+    for (const auto& child : object.Children())
+        Walk(*child);
 }
 
 void DrawListBuilder::Build(Engine& engine, Vec2 framebufferSize, const UIDrawList* ui, FrameDrawLists& out) {
@@ -114,7 +134,8 @@ void DrawListBuilder::Build(Engine& engine, Vec2 framebufferSize, const UIDrawLi
     engine.LoadedScenes(m_scenes);
     m_scenes.push_back(&engine.PersistentScene());
     for (const Scene* scene : m_scenes)
-        for (const auto& root : scene->Roots()) Walk(*root);
+        for (const auto& root : scene->Roots())
+            Walk(*root);
 
     SetUpView(framebufferSize, out);
     SetUpLight(out);
@@ -157,7 +178,7 @@ void DrawListBuilder::SetUpView(Vec2 size, FrameDrawLists& out) {
     v.right = v.rotation * math::kRight;
     v.up = v.rotation * math::kUp;
     v.clearColor = cam->ClearColor();
-    v.clearFlags = cam->Clear();
+    v.clearFlags = cam->GetClearFlags();
     ExtractPlanes(v.viewProjection, m_viewPlanes);
 }
 
@@ -186,7 +207,8 @@ void DrawListBuilder::SetUpLight(FrameDrawLists& out) {
         radius = distance;
     } else {
         const float tanY = std::tan(glm::radians(cam.Fov()) * 0.5f);
-        const float tanX = tanY * (out.framebufferSize.y > 0 ? out.framebufferSize.x / out.framebufferSize.y : 1.0f);
+        const float tanX =
+            tanY * (out.framebufferSize.y > 0 ? out.framebufferSize.x / out.framebufferSize.y : 1.0f);
         const float n = cam.Near();
         const float f = distance;
         // The centre on the view axis that is equally far from the near and far corners.
@@ -198,7 +220,8 @@ void DrawListBuilder::SetUpLight(FrameDrawLists& out) {
         radius = std::max(glm::length(farCorner), glm::length(nearCorner));
         center = out.view.position + out.view.forward * z;
     }
-    const Quat lightRotation = math::LookRotation(l.direction, std::abs(l.direction.y) > 0.99f ? math::kForward : math::kUp);
+    const Quat lightRotation =
+        math::LookRotation(l.direction, std::abs(l.direction.y) > 0.99f ? math::kForward : math::kUp);
     const Mat4 lightView0 = kMirrorZ * glm::inverse(math::Compose(Vec3(0.0f), lightRotation, Vec3(1.0f)));
     // Snap the centre to whole shadow texels in the light's plane.
     Vec3 lc = Vec3(lightView0 * Vec4(center, 1.0f));
@@ -232,6 +255,7 @@ uint32_t DrawListBuilder::MeshIndexOf(const MeshRenderer& r) {
     }
     slot.owner = this;
     slot.index = index;
+    slot.batchKey = ~0ull;  // a batch of another builder means nothing here
     return index;
 }
 
@@ -250,22 +274,30 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
         const MeshData& data = m_meshes[mesh];
         const Material* material = r->GetMaterial() ? r->GetMaterial().get() : m_defaultMaterial;
         const Mat4& m = r->GetTransform().LocalToWorld();
-        const Vec3 center = Vec3(m * Vec4(data.boundsCenter, 1.0f));
-        const float radius = data.boundsRadius * MaxScale(m);
-        const bool visible = SphereInside(m_viewPlanes, center, radius);
+        const float* f = glm::value_ptr(m);
+        const float bx = data.boundsCenter.x, by = data.boundsCenter.y, bz = data.boundsCenter.z;
+        const float cx = f[0] * bx + f[4] * by + f[8] * bz + f[12];
+        const float cy = f[1] * bx + f[5] * by + f[9] * bz + f[13];
+        const float cz = f[2] * bx + f[6] * by + f[10] * bz + f[14];
+        const float radius = data.boundsRadius * MaxScale(f);
+        const bool visible = SphereInside(m_viewPlanes, cx, cy, cz, radius);
         const bool caster = m_haveShadowPlanes && r->CastShadows() && !material->Transparent() &&
-                            SphereInside(m_shadowPlanes, center, radius);
+                            SphereInside(m_shadowPlanes, cx, cy, cz, radius);
         if (!visible && !caster) continue;
 
         if (r->HasPropertyBlock() || material->Transparent()) {
-            const float depth = -(view * Vec4(center, 1.0f)).z;
+            const float depth = -(view * Vec4(cx, cy, cz, 1.0f)).z;
             m_singles.push_back(Single{mesh, material, r->HasPropertyBlock() ? &r->Block() : nullptr,
-                                       r->ReceiveShadows(), visible, caster, material->Transparent(), depth, m});
+                                       r->ReceiveShadows(), visible, caster, material->Transparent(), depth,
+                                       m});
             continue;
         }
-        const uint64_t key = (static_cast<uint64_t>(mesh) << 33) | (static_cast<uint64_t>(material->Id()) << 1) |
-                             (r->ReceiveShadows() ? 1u : 0u);
-        if (key != lastKey) {
+        const uint64_t key = (static_cast<uint64_t>(mesh) << 33) |
+                             (static_cast<uint64_t>(material->Id()) << 1) | (r->ReceiveShadows() ? 1u : 0u);
+        MeshRenderer::MeshSlot& slot = r->Slot();
+        if (key == slot.batchKey) {
+            lastBatch = slot.batch;
+        } else if (key != lastKey) {
             auto it = m_batchIndex.find(key);
             if (it == m_batchIndex.end()) {
                 lastBatch = static_cast<uint32_t>(m_batches.size());
@@ -274,8 +306,10 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
             } else {
                 lastBatch = it->second;
             }
-            lastKey = key;
         }
+        lastKey = key;
+        slot.batchKey = key;
+        slot.batch = lastBatch;
         Batch& batch = m_batches[lastBatch];
         if (batch.lastFrame != m_frame) {
             batch.lastFrame = m_frame;
@@ -333,12 +367,14 @@ void DrawListBuilder::BuildText(FrameDrawLists& out) {
         const Transform& tr = t->GetTransform();
         Mat4 m;
         if (t->Billboard()) {
-            m = glm::translate(Mat4(1.0f), tr.Position()) * cameraRotation * glm::scale(Mat4(1.0f), tr.LossyScale());
+            m = glm::translate(Mat4(1.0f), tr.Position()) * cameraRotation *
+                glm::scale(Mat4(1.0f), tr.LossyScale());
         } else {
             m = tr.LocalToWorld();
         }
         const Vec3 origin(m[3]);
-        if (!SphereInside(m_viewPlanes, origin, MaxScale(m) * (t->Size() * 0.5f + t->Size() * 0.6f * t->Text().size())))
+        if (!SphereInside(m_viewPlanes, origin,
+                          MaxScale(m) * (t->Size() * 0.5f + t->Size() * 0.6f * t->Text().size())))
             continue;
         const Vec3 ax(m[0]), ay(m[1]);
         const Vec4& color = t->Color();
@@ -365,7 +401,8 @@ void DrawListBuilder::BuildTrails(FrameDrawLists& out) {
         if (n < 2) continue;
         auto pointAt = [&](size_t i) { return i < count ? t->PointAt(i).position : head; };
         auto ageAt = [&](size_t i) {
-            return i < count ? std::clamp(static_cast<float>((now - t->PointAt(i).time) / life), 0.0f, 1.0f) : 0.0f;
+            return i < count ? std::clamp(static_cast<float>((now - t->PointAt(i).time) / life), 0.0f, 1.0f)
+                             : 0.0f;
         };
         std::vector<DynamicVertex>& dst = t->Additive() ? out.trailsAdd : out.trails;
         Vec3 prevL(0.0f), prevR(0.0f);
@@ -399,8 +436,8 @@ void DrawListBuilder::BuildParticles(FrameDrawLists& out) {
             if (s <= 0.0f) continue;
             const Vec4 color = e->ColorAt(p);
             const Vec3 r = right * s, u = up * s;
-            PushQuad(dst, p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, Vec2(0.0f),
-                     Vec2(1.0f), color, color);
+            PushQuad(dst, p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
+                     Vec2(0.0f), Vec2(1.0f), color, color);
         }
     }
 }
@@ -417,13 +454,14 @@ void DrawListBuilder::BuildUI(const UIDrawList& ui, FrameDrawLists& out) {
                           ((batch->texture == nullptr && texture == nullptr) ||
                            (batch->texture && texture && *batch->texture == *texture));
         if (!same) {
-            out.uiBatches.push_back(UIBatch{static_cast<uint32_t>(out.ui.size()), 0, texture, false, hasClip, c});
+            out.uiBatches.push_back(
+                UIBatch{static_cast<uint32_t>(out.ui.size()), 0, texture, false, hasClip, c});
             batch = &out.uiBatches.back();
         }
         return *batch;
     };
-    auto push = [&](UIBatch& b, const Vec2& mn, const Vec2& mx, const Vec2& uvMin, const Vec2& uvMax, const Vec4& color,
-                    const Vec2& center, const Vec2& half, const Vec4& params) {
+    auto push = [&](UIBatch& b, const Vec2& mn, const Vec2& mx, const Vec2& uvMin, const Vec2& uvMax,
+                    const Vec4& color, const Vec2& center, const Vec2& half, const Vec4& params) {
         const UIVertex v[4] = {
             {mn, uvMin, color, mn - center, half, params},
             {Vec2(mx.x, mn.y), Vec2(uvMax.x, uvMin.y), color, Vec2(mx.x, mn.y) - center, half, params},
@@ -445,7 +483,8 @@ void DrawListBuilder::BuildUI(const UIDrawList& ui, FrameDrawLists& out) {
             const std::string* texture = q.texture.empty() ? nullptr : &q.texture;
             UIBatch& b = batchFor(texture, q.hasClip, q.clip);
             const Vec2 half = q.rect.Size() * 0.5f;
-            const float shape = q.shape == UIShape::Rounded ? 1.0f : (q.shape == UIShape::Circle ? 2.0f : 0.0f);
+            const float shape =
+                q.shape == UIShape::Rounded ? 1.0f : (q.shape == UIShape::Circle ? 2.0f : 0.0f);
             const float radius = std::min(q.cornerRadius, std::min(half.x, half.y));
             const Vec4 params(radius, shape, static_cast<float>(q.fillMethod), fill);
             // Images are uploaded bottom row first, so v runs up like the rect's y.
@@ -454,15 +493,19 @@ void DrawListBuilder::BuildUI(const UIDrawList& ui, FrameDrawLists& out) {
             if (item.index >= texts.size()) continue;
             const UIText& t = texts[item.index];
             if (t.colour.w <= 0.0f || t.text.empty()) continue;
-            const TextAlign align = t.hAlign == UIHAlign::Left ? TextAlign::Left
+            const TextAlign align = t.hAlign == UIHAlign::Left    ? TextAlign::Left
                                     : t.hAlign == UIHAlign::Right ? TextAlign::Right
                                                                   : TextAlign::Center;
             const TextVAlign valign = t.vAlign == UIVAlign::Top      ? TextVAlign::Top
                                       : t.vAlign == UIVAlign::Bottom ? TextVAlign::Bottom
                                                                      : TextVAlign::Middle;
             Vec2 origin;
-            origin.x = align == TextAlign::Left ? t.rect.min.x : (align == TextAlign::Right ? t.rect.max.x : t.rect.Center().x);
-            origin.y = valign == TextVAlign::Top ? t.rect.max.y : (valign == TextVAlign::Bottom ? t.rect.min.y : t.rect.Center().y);
+            origin.x = align == TextAlign::Left
+                           ? t.rect.min.x
+                           : (align == TextAlign::Right ? t.rect.max.x : t.rect.Center().x);
+            origin.y = valign == TextVAlign::Top
+                           ? t.rect.max.y
+                           : (valign == TextVAlign::Bottom ? t.rect.min.y : t.rect.Center().y);
             m_glyphs.clear();
             m_font.Layout(t.text, t.fontSize, t.bold, align, valign, m_glyphs);
             if (m_glyphs.empty()) continue;

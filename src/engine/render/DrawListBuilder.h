@@ -32,6 +32,11 @@ class UIDrawList;
 
 class DrawListBuilder {
 public:
+    // A culling plane: a x + b y + c z + d >= 0 inside, with (a, b, c) of unit length.
+    struct Plane {
+        float a, b, c, d;
+    };
+
     explicit DrawListBuilder(const Font& font);
     ~DrawListBuilder();
 
@@ -101,8 +106,8 @@ private:
     const Camera* m_mainCamera = nullptr;
 
     // View culling planes (a, b, c, d with unit normals) of the camera and of the shadow box.
-    Vec4 m_viewPlanes[6];
-    Vec4 m_shadowPlanes[6];
+    Plane m_viewPlanes[6];
+    Plane m_shadowPlanes[6];
     bool m_haveShadowPlanes = false;
 
     std::vector<MeshData> m_meshes;

@@ -40,7 +40,8 @@ int SlotOf(char32_t c) {
 }
 
 char32_t CodepointOfSlot(int slot) {
-    return slot < kAsciiCount ? static_cast<char32_t>(slot + kAsciiFirst) : kExtra[static_cast<size_t>(slot - kAsciiCount)];
+    return slot < kAsciiCount ? static_cast<char32_t>(slot + kAsciiFirst)
+                              : kExtra[static_cast<size_t>(slot - kAsciiCount)];
 }
 }  // namespace
 
@@ -84,7 +85,7 @@ struct Font::Impl {
         std::vector<unsigned char> data;
         stbtt_fontinfo info{};
         float ascent = 0, descent = 0, lineGap = 0;  // font units
-        float unitScale = 0;                          // font units -> pixels for pixel size 1
+        float unitScale = 0;                         // font units -> pixels for pixel size 1
         bool ok = false;
     };
     struct Glyph {
@@ -161,7 +162,9 @@ bool Font::Load(const std::string& regularPath, const std::string& boldPath) {
     return true;
 }
 
-bool Font::Loaded() const { return m_impl->loaded; }
+bool Font::Loaded() const {
+    return m_impl->loaded;
+}
 
 const Font& Font::Default() {
     static const Font* font = [] {
@@ -239,8 +242,8 @@ void Font::Impl::BuildAtlas() {
         for (int slot = 0; slot < kSlots; ++slot) {
             Bitmap& b = bitmaps[static_cast<size_t>(face)][static_cast<size_t>(slot)];
             const Glyph& g = glyphs[static_cast<size_t>(face)][static_cast<size_t>(slot)];
-            b.pixels = stbtt_GetGlyphSDF(&f.info, scale, g.index, kSpread, 128, onEdgeScale, &b.w, &b.h, &b.xoff,
-                                         &b.yoff);
+            b.pixels = stbtt_GetGlyphSDF(&f.info, scale, g.index, kSpread, 128, onEdgeScale, &b.w, &b.h,
+                                         &b.xoff, &b.yoff);
             if (!b.pixels) continue;  // a space has no shape
             if (penX + b.w + 1 > kAtlasWidth) {
                 penX = 1;
@@ -254,7 +257,8 @@ void Font::Impl::BuildAtlas() {
         }
     }
     int height = 1;
-    while (height < penY + rowHeight + 1) height *= 2;
+    while (height < penY + rowHeight + 1)
+        height *= 2;
     atlas.width = kAtlasWidth;
     atlas.height = height;
     atlas.pixels.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height), 0);
@@ -265,8 +269,9 @@ void Font::Impl::BuildAtlas() {
             Bitmap& b = bitmaps[static_cast<size_t>(face)][static_cast<size_t>(slot)];
             if (!b.pixels) continue;
             for (int row = 0; row < b.h; ++row)
-                std::copy_n(b.pixels + row * b.w, b.w,
-                            atlas.pixels.begin() + static_cast<std::ptrdiff_t>((b.y + row) * atlas.width + b.x));
+                std::copy_n(
+                    b.pixels + row * b.w, b.w,
+                    atlas.pixels.begin() + static_cast<std::ptrdiff_t>((b.y + row) * atlas.width + b.x));
             stbtt_FreeSDF(b.pixels, nullptr);
             // Metrics per unit of pixel size, so any size is one multiply away.
             Glyph& g = glyphs[static_cast<size_t>(face)][static_cast<size_t>(slot)];

@@ -34,7 +34,8 @@ GLuint Compile(GLenum type, const char* source, const char* name) {
     if (!ok) {
         char log[2048];
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        s_log.Error("shader '{}' ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        s_log.Error("shader '{}' ({}) does not compile: {}", name,
+                    type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -116,6 +117,7 @@ struct GpuMesh {
 
 struct GpuRenderer::Impl {
     bool ready = false;
+    bool reportedError = false;
     int shadowMapSize = 2048;
     uint64_t frame = 0;
     uint32_t drawCalls = 0;
@@ -160,7 +162,8 @@ void GpuRenderer::Impl::BindAtlas(const FontAtlas& atlas) {
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     if (uploadedAtlas == &atlas && uploadedAtlasBytes == atlas.pixels.size()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -192,11 +195,14 @@ bool GpuRenderer::Impl::Init() {
     glBindVertexArray(dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), (void*)offsetof(DynamicVertex, position));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                          (void*)offsetof(DynamicVertex, position));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), (void*)offsetof(DynamicVertex, uv));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                          (void*)offsetof(DynamicVertex, uv));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), (void*)offsetof(DynamicVertex, color));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                          (void*)offsetof(DynamicVertex, color));
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
@@ -205,11 +211,13 @@ bool GpuRenderer::Impl::Init() {
     const struct {
         GLint size;
         size_t offset;
-    } uiAttribs[] = {{2, offsetof(UIVertex, position)}, {2, offsetof(UIVertex, uv)},    {4, offsetof(UIVertex, color)},
-                     {2, offsetof(UIVertex, local)},    {2, offsetof(UIVertex, half)}, {4, offsetof(UIVertex, params)}};
+    } uiAttribs[] = {{2, offsetof(UIVertex, position)}, {2, offsetof(UIVertex, uv)},
+                     {4, offsetof(UIVertex, color)},    {2, offsetof(UIVertex, local)},
+                     {2, offsetof(UIVertex, half)},     {4, offsetof(UIVertex, params)}};
     for (GLuint i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, uiAttribs[i].size, GL_FLOAT, GL_FALSE, sizeof(UIVertex), (void*)uiAttribs[i].offset);
+        glVertexAttribPointer(i, uiAttribs[i].size, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                              (void*)uiAttribs[i].offset);
     }
     glBindVertexArray(0);
 
@@ -266,7 +274,8 @@ void GpuRenderer::Impl::Shutdown() {
     const GLuint tex[] = {whiteTexture, atlasTexture, shadowTexture};
     glDeleteTextures(3, tex);
     glDeleteFramebuffers(1, &shadowFbo);
-    instanceVbo = dynamicVbo = uiVbo = dynamicVao = uiVao = whiteTexture = atlasTexture = shadowTexture = shadowFbo = 0;
+    instanceVbo = dynamicVbo = uiVbo = dynamicVao = uiVao = whiteTexture = atlasTexture = shadowTexture =
+        shadowFbo = 0;
     instanceCapacity = dynamicCapacity = uiCapacity = 0;
     uploadedAtlas = nullptr;
     ready = false;
@@ -306,7 +315,8 @@ GLuint GpuRenderer::Impl::Texture(const std::string& name) {
         const size_t row = static_cast<size_t>(image.width) * 4;
         for (int y = 0; y < image.height; ++y)
             std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
-                        flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(image.height - 1 - y)));
+                        flipped.begin() +
+                            static_cast<std::ptrdiff_t>(row * static_cast<size_t>(image.height - 1 - y)));
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -336,9 +346,11 @@ void GpuRenderer::Impl::UploadMeshes(const std::vector<MeshData>& data) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
                      m.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              (void*)offsetof(MeshVertex, position));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              (void*)offsetof(MeshVertex, normal));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -365,7 +377,8 @@ void GpuRenderer::Impl::UploadInstances(const std::vector<Mat4>& instances) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
     }
     if (!instances.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)), instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)),
+                        instances.data());
 }
 
 void GpuRenderer::Impl::BindInstances(const GpuMesh& mesh, uint32_t first) {
@@ -394,18 +407,21 @@ void GpuRenderer::Impl::SetFrameUniforms(Program& p, const FrameDrawLists& lists
     if (GLint loc = p.Location("u_lightDir"); loc >= 0) glUniform3fv(loc, 1, glm::value_ptr(dir));
     if (GLint loc = p.Location("u_lightColor"); loc >= 0) glUniform3fv(loc, 1, glm::value_ptr(color));
     if (GLint loc = p.Location("u_ambient"); loc >= 0) glUniform3fv(loc, 1, glm::value_ptr(ambient));
-    if (GLint loc = p.Location("u_cameraPos"); loc >= 0) glUniform3fv(loc, 1, glm::value_ptr(lists.view.position));
+    if (GLint loc = p.Location("u_cameraPos"); loc >= 0)
+        glUniform3fv(loc, 1, glm::value_ptr(lists.view.position));
     if (GLint loc = p.Location("u_shadowStrength"); loc >= 0) glUniform1f(loc, l.shadowStrength);
     if (GLint loc = p.Location("u_shadowBias"); loc >= 0) glUniform1f(loc, 0.0005f + l.shadowBias * 0.1f);
 }
 
-void GpuRenderer::Impl::ApplyMaterial(Program& p, const Material& m, const PropertyBlock* block, bool receiveShadows,
-                                      const FrameDrawLists& lists) {
-    for (const UniformDefault& d : p.defaults) SetUniform(p.Location(d.name), d.kind, d.value);
+void GpuRenderer::Impl::ApplyMaterial(Program& p, const Material& m, const PropertyBlock* block,
+                                      bool receiveShadows, const FrameDrawLists& lists) {
+    for (const UniformDefault& d : p.defaults)
+        SetUniform(p.Location(d.name), d.kind, d.value);
     Vec4 color = m.Color();
     if (block) block->GetColor("_Color", color);
     glUniform4fv(p.Location("_Color"), 1, glm::value_ptr(color));
-    for (const MaterialProperty& prop : m.Properties()) SetUniform(p.Location(prop.name), prop.kind, prop.value);
+    for (const MaterialProperty& prop : m.Properties())
+        SetUniform(p.Location(prop.name), prop.kind, prop.value);
     if (block) {
         for (size_t i = 0; i < block->Count(); ++i) {
             const MaterialProperty& prop = block->At(i);
@@ -416,7 +432,8 @@ void GpuRenderer::Impl::ApplyMaterial(Program& p, const Material& m, const Prope
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
     if (GLint loc = p.Location("u_hasTexture"); loc >= 0) glUniform1i(loc, tex ? 1 : 0);
-    if (GLint loc = p.Location("u_shadows"); loc >= 0) glUniform1i(loc, receiveShadows && lists.light.shadows ? 1 : 0);
+    if (GLint loc = p.Location("u_shadows"); loc >= 0)
+        glUniform1i(loc, receiveShadows && lists.light.shadows ? 1 : 0);
 }
 
 void GpuRenderer::Impl::DrawDynamic(const std::vector<DynamicVertex>& vertices, Program& p,
@@ -485,7 +502,8 @@ GpuRenderer::~GpuRenderer() = default;
 bool GpuRenderer::Init(int shadowMapSize) {
     m_impl->shadowMapSize = std::clamp(shadowMapSize, 256, 8192);
     if (epoxy_gl_version() < 33) {
-        s_log.Error("OpenGL 3.3 is needed, the context offers {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        s_log.Error("OpenGL 3.3 is needed, the context offers {}.{}", epoxy_gl_version() / 10,
+                    epoxy_gl_version() % 10);
         return false;
     }
     m_impl->ready = m_impl->Init();
@@ -500,14 +518,20 @@ void GpuRenderer::Shutdown() {
     if (m_impl->ready || m_impl->lit.id) m_impl->Shutdown();
 }
 
-bool GpuRenderer::Ready() const { return m_impl->ready; }
+bool GpuRenderer::Ready() const {
+    return m_impl->ready;
+}
 
-void GpuRenderer::SetAssetRoots(std::vector<std::filesystem::path> roots) { m_impl->assetRoots = std::move(roots); }
+void GpuRenderer::SetAssetRoots(std::vector<std::filesystem::path> roots) {
+    m_impl->assetRoots = std::move(roots);
+}
 
-uint32_t GpuRenderer::LastDrawCalls() const { return m_impl->drawCalls; }
+uint32_t GpuRenderer::LastDrawCalls() const {
+    return m_impl->drawCalls;
+}
 
-void GpuRenderer::Submit(const FrameDrawLists& lists, const std::vector<MeshData>& meshes, const FontAtlas& atlas,
-                         const RenderTarget& target) {
+void GpuRenderer::Submit(const FrameDrawLists& lists, const std::vector<MeshData>& meshes,
+                         const FontAtlas& atlas, const RenderTarget& target) {
     Impl& im = *m_impl;
     if (!im.ready) return;
     ++im.frame;
@@ -603,9 +627,14 @@ void GpuRenderer::Submit(const FrameDrawLists& lists, const std::vector<MeshData
     if (target.resolveFramebuffer) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFramebuffer);
-        glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    }
+    // One cheap query per frame; reported once so a broken driver does not flood the log.
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !im.reportedError) {
+        s_log.Error("OpenGL error 0x{:x} while drawing the frame", error);
+        im.reportedError = true;
     }
 }
 
@@ -631,7 +660,8 @@ bool GpuRenderer::ReadPixels(const RenderTarget& target, std::vector<uint8_t>& r
         std::copy_n(swap.data(), row, b);
     }
     // The frame's alpha is whatever blending left; a screenshot is opaque.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 

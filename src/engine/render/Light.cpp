@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Light::Light() : RenderComponent(Kind::Light) { SetTickMask(kTickNone); }
+Light::Light() : RenderComponent(Kind::Light) {
+    SetTickMask(kTickNone);
+}
 
-Vec3 Light::Direction() const { return glm::normalize(GetTransform().Rotation() * math::kForward); }
+Vec3 Light::Direction() const {
+    return glm::normalize(GetTransform().Rotation() * math::kForward);
+}
 
 void Light::Read(const Fields& f) {
     f.Get("color", m_color);

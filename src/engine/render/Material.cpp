@@ -81,7 +81,9 @@ const MaterialProperty* Material::Find(std::string_view name) const {
 
 void Material::SetFloat(std::string_view name, float value) {
     MaterialProperty* p = Find(name);
-    if (!p) p = &m_properties.emplace_back(MaterialProperty{std::string(name), MaterialProperty::Kind::Float, {}});
+    if (!p)
+        p = &m_properties.emplace_back(
+            MaterialProperty{std::string(name), MaterialProperty::Kind::Float, {}});
     p->kind = MaterialProperty::Kind::Float;
     p->value = Vec4(value, 0.0f, 0.0f, 0.0f);
 }
@@ -92,7 +94,9 @@ void Material::SetColor(std::string_view name, const Vec4& color) {
         return;
     }
     MaterialProperty* p = Find(name);
-    if (!p) p = &m_properties.emplace_back(MaterialProperty{std::string(name), MaterialProperty::Kind::Color, {}});
+    if (!p)
+        p = &m_properties.emplace_back(
+            MaterialProperty{std::string(name), MaterialProperty::Kind::Color, {}});
     p->kind = MaterialProperty::Kind::Color;
     p->value = color;
 }
@@ -108,7 +112,9 @@ Vec4 Material::GetColor(std::string_view name, const Vec4& fallback) const {
     return p && p->kind == MaterialProperty::Kind::Color ? p->value : fallback;
 }
 
-bool Material::HasProperty(std::string_view name) const { return name == kMainColor || Find(name) != nullptr; }
+bool Material::HasProperty(std::string_view name) const {
+    return name == kMainColor || Find(name) != nullptr;
+}
 
 std::shared_ptr<Material> Material::Clone(std::string name) const {
     auto copy = std::make_shared<Material>(std::move(name), m_shader);

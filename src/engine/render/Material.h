@@ -28,8 +28,12 @@ struct MaterialProperty {
 // stays inside the strings' small buffers and allocates nothing once the block has its entries.
 class PropertyBlock {
 public:
-    void SetColor(std::string_view name, const Vec4& color) { Set(name, MaterialProperty::Kind::Color, color); }
-    void SetFloat(std::string_view name, float value) { Set(name, MaterialProperty::Kind::Float, Vec4(value, 0, 0, 0)); }
+    void SetColor(std::string_view name, const Vec4& color) {
+        Set(name, MaterialProperty::Kind::Color, color);
+    }
+    void SetFloat(std::string_view name, float value) {
+        Set(name, MaterialProperty::Kind::Float, Vec4(value, 0, 0, 0));
+    }
     bool GetColor(std::string_view name, Vec4& out) const;
     bool GetFloat(std::string_view name, float& out) const;
     bool Empty() const { return m_count == 0; }

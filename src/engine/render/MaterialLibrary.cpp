@@ -38,7 +38,8 @@ void MaterialLibrary::Add(std::shared_ptr<Material> material) {
 
 std::vector<std::string> MaterialLibrary::Names() const {
     std::vector<std::string> names;
-    for (const auto& [name, material] : m_materials) names.push_back(name);
+    for (const auto& [name, material] : m_materials)
+        names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -9,14 +9,18 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer() : RenderComponent(Kind::Mesh) { SetTickMask(kTickNone); }
+MeshRenderer::MeshRenderer() : RenderComponent(Kind::Mesh) {
+    SetTickMask(kTickNone);
+}
 
 void MeshRenderer::SetMesh(const MeshDesc& mesh) {
     m_mesh = mesh;
     m_slot = {};
 }
 
-void MeshRenderer::SetPropertyBlock(const PropertyBlock& block) { m_block = block; }
+void MeshRenderer::SetPropertyBlock(const PropertyBlock& block) {
+    m_block = block;
+}
 
 void ReadMeshDesc(const Fields& f, MeshDesc& desc) {
     std::string name;

@@ -41,10 +41,13 @@ public:
 
     void Read(const Fields& fields) override;
 
-    // The renderer's cache of where this mesh sits in its mesh table.
+    // The renderer's cache of where this mesh sits in its mesh table and which batch it last
+    // joined (valid while the batch key is the same).
     struct MeshSlot {
         const void* owner = nullptr;
         uint32_t index = 0;
+        uint64_t batchKey = ~0ull;
+        uint32_t batch = 0;
     };
     MeshSlot& Slot() const { return m_slot; }
 

@@ -127,7 +127,9 @@ void ParticleEffect::Simulate(float dt) {
     }
 }
 
-void ParticleEffect::Update(float dt) { Simulate(dt); }
+void ParticleEffect::Update(float dt) {
+    Simulate(dt);
+}
 
 float ParticleEffect::SizeAt(const Particle& p) const {
     return math::Lerp(m_startSize, m_endSize, p.age / p.lifetime);

@@ -176,10 +176,12 @@ void BuildRoundedBox(Builder& b, const Vec3& size, float cornerRadius, int segme
     // Offsets beyond the flat part, spaced by angle so the rounded edge is even.
     auto coordinates = [&](float innerHalf) {
         std::vector<float> c;
-        for (int k = segments; k >= 1; --k) c.push_back(-(innerHalf + r * std::tan(0.25f * kPi * k / segments)));
+        for (int k = segments; k >= 1; --k)
+            c.push_back(-(innerHalf + r * std::tan(0.25f * kPi * k / segments)));
         c.push_back(-innerHalf);
         c.push_back(innerHalf);
-        for (int k = 1; k <= segments; ++k) c.push_back(innerHalf + r * std::tan(0.25f * kPi * k / segments));
+        for (int k = 1; k <= segments; ++k)
+            c.push_back(innerHalf + r * std::tan(0.25f * kPi * k / segments));
         return c;
     };
     for (int axis = 0; axis < 3; ++axis) {
@@ -225,13 +227,18 @@ MeshDesc MeshDesc::Of(MeshShape shape) {
     MeshDesc d;
     d.shape = shape;
     switch (shape) {
-        case MeshShape::Capsule: d.height = 2.0f; break;
+        case MeshShape::Capsule:
+            d.height = 2.0f;
+            break;
         case MeshShape::Ring:
             d.radius = 1.0f;
             d.segments = 64;
             break;
-        case MeshShape::RoundedBox: d.segments = 4; break;
-        default: break;
+        case MeshShape::RoundedBox:
+            d.segments = 4;
+            break;
+        default:
+            break;
     }
     return d;
 }
@@ -256,23 +263,36 @@ MeshData BuildMesh(const MeshDesc& d) {
     const float radius = std::max(d.radius, kMin);
     const float height = std::max(d.height, kMin);
     switch (d.shape) {
-        case MeshShape::Cube: BuildCube(b, size); break;
-        case MeshShape::Sphere: BuildSphere(b, radius, std::clamp(d.segments, 4, 128), 0.0f); break;
+        case MeshShape::Cube:
+            BuildCube(b, size);
+            break;
+        case MeshShape::Sphere:
+            BuildSphere(b, radius, std::clamp(d.segments, 4, 128), 0.0f);
+            break;
         case MeshShape::Capsule: {
             const float r = std::min(radius, height * 0.5f);
             BuildSphere(b, r, std::clamp(d.segments, 4, 128), height * 0.5f - r);
             break;
         }
-        case MeshShape::Cylinder: BuildCylinder(b, radius, height, std::clamp(d.segments, 3, 128)); break;
-        case MeshShape::Cone: BuildCone(b, radius, height, std::clamp(d.segments, 3, 128)); break;
-        case MeshShape::Ring:
-            BuildRing(b, std::clamp(d.innerRadius, 0.0f, radius - kMin), radius, std::clamp(d.segments, 3, 256));
+        case MeshShape::Cylinder:
+            BuildCylinder(b, radius, height, std::clamp(d.segments, 3, 128));
             break;
-        case MeshShape::Plane: b.Face(Vec3(0.0f), {size.x * 0.5f, 0, 0}, {0, 0, size.z * 0.5f}, {0, 1, 0}); break;
+        case MeshShape::Cone:
+            BuildCone(b, radius, height, std::clamp(d.segments, 3, 128));
+            break;
+        case MeshShape::Ring:
+            BuildRing(b, std::clamp(d.innerRadius, 0.0f, radius - kMin), radius,
+                      std::clamp(d.segments, 3, 256));
+            break;
+        case MeshShape::Plane:
+            b.Face(Vec3(0.0f), {size.x * 0.5f, 0, 0}, {0, 0, size.z * 0.5f}, {0, 1, 0});
+            break;
         case MeshShape::RoundedBox:
             BuildRoundedBox(b, size, std::max(d.cornerRadius, 0.0f), std::clamp(d.segments, 1, 16));
             break;
-        case MeshShape::Quad: b.Face(Vec3(0.0f), {size.x * 0.5f, 0, 0}, {0, size.y * 0.5f, 0}, {0, 0, -1}); break;
+        case MeshShape::Quad:
+            b.Face(Vec3(0.0f), {size.x * 0.5f, 0, 0}, {0, size.y * 0.5f, 0}, {0, 0, -1});
+            break;
     }
     if (!mesh.vertices.empty()) {
         mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;

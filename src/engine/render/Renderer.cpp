@@ -12,6 +12,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/UIDrawList.h"
+#include "engine/ui/UISystem.h"
 
 #include <chrono>
 #include <ctime>
@@ -57,9 +58,13 @@ bool Renderer::InitGpu() {
     return m_gpu.Init(m_shadowMapSize);
 }
 
-void Renderer::ShutdownGpu() { m_gpu.Shutdown(); }
+void Renderer::ShutdownGpu() {
+    m_gpu.Shutdown();
+}
 
-void Renderer::SetAssetRoots(std::vector<std::filesystem::path> roots) { m_gpu.SetAssetRoots(std::move(roots)); }
+void Renderer::SetAssetRoots(std::vector<std::filesystem::path> roots) {
+    m_gpu.SetAssetRoots(std::move(roots));
+}
 
 void Renderer::SetUIDrawList(const UIDrawList* list) {
     m_ui = list;
@@ -73,7 +78,11 @@ Vec2 Renderer::FramebufferSize() const {
 }
 
 const FrameDrawLists& Renderer::BuildDrawLists() {
-    const UIDrawList* ui = m_uiSet ? m_ui : m_engine.GetService<UIDrawList>();
+    const UIDrawList* ui = m_ui;
+    if (!m_uiSet) {
+        const UISystem* system = m_engine.GetService<UISystem>();
+        ui = system ? &system->DrawList() : m_engine.GetService<UIDrawList>();
+    }
     m_builder.Build(m_engine, FramebufferSize(), ui, m_lists);
     return m_lists;
 }

@@ -51,7 +51,8 @@ public:
     void SetAssetRoots(std::vector<std::filesystem::path> roots);
 
     // Sources -------------------------------------------------------------------------------------
-    // The UI list drawn on top; by default the engine's UIDrawList service, if any.
+    // The UI list drawn on top; by default the draw list of the engine's UISystem service (or
+    // a UIDrawList service), if there is one.
     void SetUIDrawList(const UIDrawList* list);
     MaterialLibrary& Materials() { return *m_materials; }
     const Font& GetFont() const { return m_font; }

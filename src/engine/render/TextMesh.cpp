@@ -6,7 +6,9 @@
 
 namespace engine {
 
-TextMesh::TextMesh() : RenderComponent(Kind::Text) { SetTickMask(kTickNone); }
+TextMesh::TextMesh() : RenderComponent(Kind::Text) {
+    SetTickMask(kTickNone);
+}
 
 void TextMesh::SetText(std::string_view text) {
     if (m_text == text) return;

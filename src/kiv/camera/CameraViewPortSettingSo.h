@@ -1,5 +1,11 @@
 // The camera pose of one view port: yaw of the rig, pitch of the arm, the camera point's offset
-// on the arm and two smoothing factors per physics step.
+// on the arm and two smoothing factors per physics step. The game settings asset holds one per
+// view; a pose may also live in a settings file of its own.
+//
+// Fields: "portName" (label only) [""], "rotate" (degrees) [0], "evel" (degrees) [0],
+// "offset" [0, 0, 0], "rotateT" [0.05], "offsetT" [0.05]. A factor is the share of the
+// remaining gap closed per physics step: 0 never arrives and above 1 overshoots, so values
+// outside (0, 1] are reported (and kept: tuning may want them).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -7,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace KivSpace {
 
@@ -17,6 +24,10 @@ struct CameraViewPortSettingSo {
     engine::Vec3 offset{0.0f};
     float rotateT = 0.05f;
     float offsetT = 0.05f;
+
+    // Reads a settings file of one pose; `fileName` names it in messages. False on unreadable
+    // text or when the file is not an object.
+    static bool Parse(std::string_view text, std::string_view fileName, CameraViewPortSettingSo& out);
 };
 
 // Reads the fields present in `j`; `where` names the file and place for messages.

@@ -3,65 +3,109 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "kiv/camera/CameraViewPortSettingSo.h"
+#include "kiv/data/EntityDataFactory.h"
 #include "kiv/game/GameSetting.h"
-
-#include <nlohmann/json.hpp>
 
 namespace KivSpace {
 
 namespace {
 const engine::Logger s_log{"Camera"};
+
+// Normalised linear interpolation along the shorter arc: each step closes the same share of
+// the gap, which is what makes the per-step factors read as "fraction of the way".
+engine::Quat Nlerp(const engine::Quat& from, engine::Quat to, float t) {
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    const engine::Quat mixed(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
+                             from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+    const float length = glm::length(mixed);
+    return length > 0.0f ? mixed / length : to;
 }
 
-std::string_view ToString(ViewPort port) {
-    switch (port) {
-        case ViewPort::None:
-            return "None";
-        case ViewPort::HomeView:
-            return "HomeView";
-        case ViewPort::GameView:
-            return "GameView";
-        case ViewPort::SuccessView:
-            return "SuccessView";
-        case ViewPort::FailView:
-            return "FailView";
-        case ViewPort::FightView:
-            return "FightView";
-        case ViewPort::CustomView:
-            return "CustomView";
-    }
-    return "?";
+engine::GameObject* FirstChild(const engine::GameObject* parent) {
+    return parent && parent->ChildCount() > 0 ? parent->GetChild(0) : nullptr;
+}
+}  // namespace
+
+void Camerafollow::Awake() {
+    engine::GameObject* armObject = FirstChild(&GetGameObject());
+    engine::GameObject* pointObject = FirstChild(armObject);
+    arm = engine::Handle<engine::GameObject>(armObject);
+    cameraPoint = engine::Handle<engine::GameObject>(pointObject);
+    if (!armObject || !pointObject)
+        s_log.Error("The camera rig '{}' needs an arm (its first child) holding a camera point (the "
+                    "arm's first child).",
+                    GetGameObject().Name());
 }
 
-bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where,
-                               CameraViewPortSettingSo& out) {
-    const engine::Fields f(j, where);
-    if (!j.is_object()) {
-        s_log.Error("{}: expected a camera setting object", where);
-        return false;
-    }
-    f.Get("portName", out.portName);
-    f.Get("rotate", out.rotate);
-    f.Get("evel", out.evel);
-    f.Get("offset", out.offset);
-    f.Get("rotateT", out.rotateT);
-    f.Get("offsetT", out.offsetT);
-    return true;
+void Camerafollow::Read(const engine::Fields& fields) {
+    fields.Get("m_DebugViewPort", m_DebugViewPort);
+    ReadViewPort(fields, "m_Viewport", m_Viewport);
 }
 
-void Camerafollow::SetView(ViewPort viewPort) {
-    m_Viewport = viewPort;
-    GameSetting* setting = GameSetting::Instance();
-    if (!setting) return;
-    const CameraViewPortSettingSo& pose = setting->CameraSetting(viewPort);
-    m_CahcedPort = viewPort;
-    // The rig: root (yaw) -> arm (pitch) -> camera point (offset scaled by the zoom).
-    GetTransform().SetLocalEulerAngles({0.0f, pose.rotate, 0.0f});
-    if (engine::Transform* arm = GetTransform().GetChild(0)) {
-        arm->SetLocalEulerAngles({pose.evel, 0.0f, 0.0f});
-        if (engine::Transform* point = arm->GetChild(0)) point->SetLocalPosition(pose.offset * _cameraScale);
+void Camerafollow::SetTarget(engine::Transform* target) {
+    Target = engine::Handle<engine::GameObject>(target ? &target->GetGameObject() : nullptr);
+}
+
+void Camerafollow::SetViewPort(ViewPort port) {
+    m_Viewport = port;
+    ChangeViewPort();
+}
+
+void Camerafollow::ChangeViewPort() {
+    // Asking again for the applied port keeps whatever pose is set, a custom one included.
+    if (m_Viewport == m_CahcedPort) return;
+    const GameSetting* setting = GameSetting::Instance();
+    if (!setting) {
+        s_log.Warn("No GameSetting in the scene; the camera can not take the view {}.", ToString(m_Viewport));
+        return;
     }
-    s_log.Debug("view {} ('{}')", ToString(viewPort), pose.portName);
+    m_CahcedPort = m_Viewport;
+    const CameraViewPortSettingSo& s = setting->CameraSetting(m_Viewport);
+    CustomView(s.offset, s.rotate, s.evel, s.rotateT, s.offsetT);
+    s_log.Debug("view {} ('{}')", ToString(m_Viewport), s.portName);
+}
+
+void Camerafollow::CustomView(const engine::Vec3& pos, float y, float x, float lerpR, float LerpP) {
+    rotateLerpT = lerpR;
+    LocalPosLerpT = LerpP;
+    targetHRotateEuler.y = y;
+    targetVRotateEuler.x = x;
+    targetPointPos = pos;
+    scaleTargetPointPos = pos * _cameraScale;
+}
+
+void Camerafollow::SetCameraDistance(float radio) {
+    _cameraScale = radio;
+    scaleTargetPointPos = targetPointPos * radio;
+}
+
+void Camerafollow::SetCameraDistance(int playerRenderLevelId, int playerLevel) {
+    SetCameraDistance(EntityDataFactory::GetCameraScale(playerRenderLevelId, playerLevel));
+}
+
+void Camerafollow::FixedUpdate(float) {
+    Follow();
+}
+
+void Camerafollow::Follow() {
+    if (m_DebugViewPort) ChangeViewPort();
+    const engine::GameObject* target = Target.Get();
+    if (!target) return;
+    engine::Transform& root = GetTransform();
+    const engine::Vec3 rootPos = root.Position();
+    root.SetPosition(rootPos + (target->GetTransform().Position() - rootPos) * LocalPosLerpT);
+    // The yaw comes from the view port only; the target's heading never turns the rig.
+    root.SetRotation(Nlerp(root.Rotation(), engine::math::EulerToQuat(targetHRotateEuler), rotateLerpT));
+    if (engine::GameObject* a = arm.Get()) {
+        engine::Transform& t = a->GetTransform();
+        t.SetLocalRotation(
+            Nlerp(t.LocalRotation(), engine::math::EulerToQuat(targetVRotateEuler), rotateLerpT));
+    }
+    if (engine::GameObject* p = cameraPoint.Get()) {
+        engine::Transform& t = p->GetTransform();
+        const engine::Vec3 local = t.LocalPosition();
+        t.SetLocalPosition(local + (scaleTargetPointPos - local) * LocalPosLerpT);
+    }
 }
 
 }  // namespace KivSpace

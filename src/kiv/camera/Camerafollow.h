@@ -1,25 +1,58 @@
-// The camera rig on the object tagged "CameraRoot": follows a target and takes the pose of a
-// view port. This first version records the requested view and applies its pose at once; the
-// smoothed follow comes with the racers.
+// The camera rig on the object tagged "CameraRoot": root (yaw, follows the target) -> arm (pitch)
+// -> camera point (offset, scaled by the zoom), with the camera hanging under the camera point.
+// A view port names the pose; the rig glides toward it once per physics step, each factor
+// closing that share of the remaining gap.
+//
+// File fields: "m_DebugViewPort" (bool) [false], "m_Viewport" (a view port name or value)
+// [None]: with the debug flag set, the port is applied at the first physics step.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "kiv/camera/ViewPort.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace KivSpace {
 
 class Camerafollow : public engine::Component {
 public:
-    Camerafollow() { SetTickMask(kTickNone); }
+    Camerafollow() { SetTickMask(kTickFixedUpdate); }
 
+    // Re-apply m_Viewport on every physics step (for tuning while the game runs).
+    bool m_DebugViewPort = false;
+    // What the rig follows, by its object; none holds the rig still.
     engine::Handle<engine::GameObject> Target;
     ViewPort m_Viewport = ViewPort::None;
     ViewPort m_CahcedPort = ViewPort::None;
+    engine::Vec3 targetHRotateEuler{0.0f};  // degrees; only y is set
+    engine::Vec3 targetVRotateEuler{0.0f};  // degrees; only x is set
+    engine::Vec3 targetPointPos{0.0f};
+    engine::Vec3 scaleTargetPointPos{0.0f};
+    float rotateLerpT = 0.1f;
+    float LocalPosLerpT = 0.1f;
+    // The root's first child and its first child, by their objects.
+    engine::Handle<engine::GameObject> arm;
+    engine::Handle<engine::GameObject> cameraPoint;
     float _cameraScale = 1.0f;
 
-    void SetView(ViewPort viewPort);
-    ViewPort CurrentView() const { return m_Viewport; }
+    void Awake() override;
+    void FixedUpdate(float dt) override;
+    void Read(const engine::Fields& fields) override;
+
+    void SetTarget(engine::Transform* target);
+    void SetViewPort(ViewPort port);
+    void ChangeViewPort();
+    void CustomView(const engine::Vec3& pos, float y, float x, float lerpR, float LerpP);
+    void SetCameraDistance(float radio);
+    // The zoom of a racer: the CameraScale row `playerRenderLevelId`, column `playerLevel`.
+    void SetCameraDistance(int playerRenderLevelId, int playerLevel);
+
+    // One smoothing step; FixedUpdate runs it every physics step.
+    void Follow();
 };
 
 }  // namespace KivSpace

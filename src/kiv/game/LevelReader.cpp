@@ -4,13 +4,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/NavMesh.h"
 #include "framework/config/ConfigService.h"
 #include "framework/scene/SceneService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DRLevel.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
+#include "kiv/foods/FoodsManager.h"
 #include "kiv/game/StageIndexComponent.h"
+
+#include <algorithm>
+
 
 namespace KivSpace {
 
@@ -20,6 +25,24 @@ const engine::Logger s_log{"LevelReader"};
 
 void LevelReader::ClearAllCached() {
     m_stages.clear();
+}
+
+std::vector<int> LevelReader::SpotOwners(int spots, int racers, int halving) {
+    std::vector<int> owners(static_cast<size_t>(std::max(spots, 0)), 0);
+    if (racers <= 0) return owners;
+    // A halving below 1 is a data error; it would divide by zero, so it counts as 1.
+    const int block = (spots / racers) / std::max(halving, 1);
+    int k = 0;
+    int r = 0;
+    for (int c = 0; c < spots; ++c) {
+        k += 1;
+        if (k > block) {
+            r = (r + 1) % racers;
+            k = 0;
+        }
+        owners[static_cast<size_t>(c)] = r;
+    }
+    return owners;
 }
 
 void LevelReader::Read(const std::string& scenePath) {
@@ -34,6 +57,9 @@ void LevelReader::Read(const std::string& scenePath) {
     for (int i = 0; i < scene->RootCount(); ++i)
         scene->GetRoot(i)->SetActive(true);
     if (GameEntry::Scene) GameEntry::Scene->RefreshMainCamera();
+    // The racers walk the level's navigation mesh, built from its walkable ground now that the
+    // ground is awake.
+    if (auto* nav = engine->GetService<engine::NavMesh>()) nav->Build(*scene);
 
     UICamera = engine::Handle<engine::GameObject>(engine->FindWithTag("UICamera"));
     if (!UICamera) s_log.Error("The level scene '{}' has no object tagged \"UICamera\".", scenePath);
@@ -57,14 +83,36 @@ void LevelReader::Read(const std::string& scenePath) {
     for (FoodsStageIndex* s : stages)
         m_stages.emplace_back(s);
 
-    const DRLevel* level =
-        Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
-    int racers = 0;
-    if (level)
-        for (int i = 0; i < level->PlayerCount(); ++i)
-            racers += level->GetPlayerAt(i) != 0 ? 1 : 0;
-    s_log.Info("PlayerCount  {}", racers);
-    s_log.Info("read '{}': {} stage markers", scenePath, m_stages.size());
+    const int halving = GameEntry::Config ? GameEntry::Config->GetInt("Foods.halving") : 1;
+    const DRLevel* level = Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
+    if (!level) {
+        s_log.Error("No Level row for the scene '{}'.", scenePath);
+        return;
+    }
+    std::vector<int> racers;
+    for (int i = 0; i < level->PlayerCount(); ++i)
+        if (const int id = level->GetPlayerAt(i); id != 0) racers.push_back(id);
+    FoodsManager* foods = FoodsManager::Instance();
+    for (size_t s = 0; s < m_stages.size(); ++s) {
+        FoodsStageIndex* marker = m_stages[s].Get();
+        if (!marker) continue;
+        s_log.Info("PlayerCount  {}", racers.size());
+        if (racers.empty()) continue;
+        for (size_t i = 0; i < racers.size(); ++i) {
+            auto* row = marker->GetGameObject().AddComponent<RandomFoodsRowComponent>();
+            row->MatEnum = static_cast<MatEnum>(i + 1);
+            row->Init(static_cast<FoodType>(racers[i]), s == 0);
+            foods->CachedRowComponent(*row, marker->StageIndex);
+        }
+        const int children = marker->GetGameObject().ChildCount();
+        const std::vector<int> owners = SpotOwners(children, static_cast<int>(racers.size()), halving);
+        for (int c = 0; c < children; ++c) {
+            const engine::Transform& spot = marker->GetGameObject().GetChild(c)->GetTransform();
+            foods->AddRowCompFoods(spot.Position(), spot.EulerAngles(), owners[static_cast<size_t>(c)], marker->StageIndex);
+        }
+    }
+    foods->AwakeStage1Foods();
+    s_log.Info("read '{}': {} stage markers, {} racers", scenePath, m_stages.size(), racers.size());
 }
 
 }  // namespace KivSpace

@@ -25,6 +25,11 @@ public:
     const std::vector<engine::Handle<FoodsStageIndex>>& StageMarkers() const { return m_stages; }
     void ClearAllCached() override;
 
+    // Which racer (0-based) each of a stage's `spots` goes to. Each racer's share is cut into
+    // `halving` runs: the first run holds B = (spots / racers) / halving spots and every later
+    // one B + 1 (the counter restarts at 0), cycling through the racers.
+    static std::vector<int> SpotOwners(int spots, int racers, int halving);
+
 private:
     std::vector<engine::Handle<FoodsStageIndex>> m_stages;
 };

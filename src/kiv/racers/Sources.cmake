@@ -1,3 +1,10 @@
 # Sources of kiv/racers.
 target_sources(kiv_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LevelProgressEntity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerEntity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerMachines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerRenderEntity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RacerKinds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RacerShow.cpp
 )

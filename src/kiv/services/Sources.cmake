@@ -1,4 +1,5 @@
 # Sources of kiv/services.
 target_sources(kiv_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AdComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NativeComponent.cpp
 )

@@ -24,6 +24,7 @@ using engine::Vec3;
 class TriggerRecorder : public engine::Component {
 public:
     std::vector<std::string> lines;
+    std::vector<std::string>* sink = nullptr;  // also written here: it outlives the recorder
 
     std::string Joined() const {
         std::string s;
@@ -43,6 +44,7 @@ private:
     void Note(const char* what, engine::Collider& other) {
         lines.push_back(std::string(what) + ":" + other.GetGameObject().Name() + "@" +
                         std::to_string(GetEngine().GetTime().fixedStepCount + 1));
+        if (sink) sink->push_back(GetGameObject().Name() + " " + lines.back());
     }
 };
 

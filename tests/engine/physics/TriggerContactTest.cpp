@@ -178,11 +178,12 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
     MakeKinematic(racer);
     auto* eater = racer.AddComponent<Eater>();
     auto* onRacer = racer.AddComponent<TriggerRecorder>();
-    std::vector<GameObject*> foods;
-    std::vector<TriggerRecorder*> onFoods;
+    std::vector<engine::Handle<GameObject>> foods;
+    std::vector<std::string> heardByFoods;
     for (int i = 0; i < 3; ++i) {
-        foods.push_back(&Sphere("food" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0.0f, 0.0f), 0.3f, "Food", true));
-        onFoods.push_back(foods.back()->AddComponent<TriggerRecorder>());
+        GameObject& food = Sphere("food" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0.0f, 0.0f), 0.3f, "Food", true);
+        food.AddComponent<TriggerRecorder>()->sink = &heardByFoods;
+        foods.emplace_back(&food);
     }
     // A door that switches itself off when touched: its later components hear nothing more.
     GameObject& door = Sphere("door", Vec3(0.0f, 0.5f, 0.0f), 0.3f, "Trigger", true);
@@ -193,10 +194,8 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
     // and a destroyed food hears nothing.
     EXPECT_EQ(eater->eaten, 3);
     EXPECT_EQ(onRacer->Joined(), "Enter:door@1 ");
-    for (size_t i = 0; i < foods.size(); ++i) {
-        EXPECT_FALSE(foods[i]->IsAlive());
-        EXPECT_TRUE(onFoods[i]->lines.empty()) << onFoods[i]->Joined();
-    }
+    for (const auto& food : foods) EXPECT_FALSE(food.IsAlive());
+    EXPECT_TRUE(heardByFoods.empty()) << heardByFoods.front();
     EXPECT_FALSE(door.ActiveSelf());
     EXPECT_TRUE(onDoor->lines.empty()) << onDoor->Joined();
     Step(2);
@@ -213,7 +212,7 @@ TEST_F(TriggerContacts, ManyRestingTriggersCostOnlyWhereSomethingMoves) {
     MakeKinematic(racer);
     racer.AddComponent<Mover>()->velocity = Vec3(10.0f, 0.0f, 0.0f);
     auto* heard = racer.AddComponent<TriggerRecorder>();
-    Step(100);
+    Step(170);  // 0.2 per step: from x = -2 past the last food at x = 28.5
     // Row z = 0 holds 20 foods, 1.5 apart along x; the racer's path crosses all of them and no
     // other row (the next is 1.5 away, beyond 0.4 + 0.3).
     EXPECT_EQ(heard->Count("Enter"), 20) << heard->Joined();

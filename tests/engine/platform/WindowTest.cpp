@@ -31,13 +31,24 @@ TEST(GlfwKeys, MapTheKeysTheGameReads) {
         int glfw;
         Key key;
     };
-    const Case cases[] = {{GLFW_KEY_A, Key::A},          {GLFW_KEY_N, Key::N},          {GLFW_KEY_Z, Key::Z},
-                          {GLFW_KEY_0, Key::Num0},       {GLFW_KEY_9, Key::Num9},       {GLFW_KEY_KP_5, Key::Num5},
-                          {GLFW_KEY_LEFT, Key::Left},    {GLFW_KEY_UP, Key::Up},        {GLFW_KEY_F1, Key::F1},
-                          {GLFW_KEY_F12, Key::F12},      {GLFW_KEY_SPACE, Key::Space},  {GLFW_KEY_KP_ENTER, Key::Enter},
-                          {GLFW_KEY_GRAVE_ACCENT, Key::Backquote}, {GLFW_KEY_RIGHT_SHIFT, Key::RightShift},
-                          {GLFW_KEY_F13, Key::Unknown},  {GLFW_KEY_MENU, Key::Unknown}};
-    for (const Case& c : cases) EXPECT_EQ(engine::KeyFromGlfw(c.glfw), c.key) << c.glfw;
+    const Case cases[] = {{GLFW_KEY_A, Key::A},
+                          {GLFW_KEY_N, Key::N},
+                          {GLFW_KEY_Z, Key::Z},
+                          {GLFW_KEY_0, Key::Num0},
+                          {GLFW_KEY_9, Key::Num9},
+                          {GLFW_KEY_KP_5, Key::Num5},
+                          {GLFW_KEY_LEFT, Key::Left},
+                          {GLFW_KEY_UP, Key::Up},
+                          {GLFW_KEY_F1, Key::F1},
+                          {GLFW_KEY_F12, Key::F12},
+                          {GLFW_KEY_SPACE, Key::Space},
+                          {GLFW_KEY_KP_ENTER, Key::Enter},
+                          {GLFW_KEY_GRAVE_ACCENT, Key::Backquote},
+                          {GLFW_KEY_RIGHT_SHIFT, Key::RightShift},
+                          {GLFW_KEY_F13, Key::Unknown},
+                          {GLFW_KEY_MENU, Key::Unknown}};
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::KeyFromGlfw(c.glfw), c.key) << c.glfw;
     engine::PointerButton b;
     ASSERT_TRUE(engine::ButtonFromGlfw(GLFW_MOUSE_BUTTON_LEFT, b));
     EXPECT_EQ(b, engine::PointerButton::Primary);
@@ -116,10 +127,12 @@ TEST(DebugConsole, CollectsTheLogAndTogglesOnTheBackquoteKey) {
     EXPECT_FALSE(console.IsVisible());
 
     // The view keeps only the latest lines.
-    for (size_t i = 0; i < engine::DebugConsole::kMaxLines + 10; ++i) s_log.Info("line {}", i);
+    for (size_t i = 0; i < engine::DebugConsole::kMaxLines + 10; ++i)
+        s_log.Info("line {}", i);
     const auto kept = console.Lines();
     EXPECT_EQ(kept.size(), engine::DebugConsole::kMaxLines);
-    EXPECT_EQ(kept.back(), "[info] [ConsoleTest] line " + std::to_string(engine::DebugConsole::kMaxLines + 9));
+    EXPECT_EQ(kept.back(),
+              "[info] [ConsoleTest] line " + std::to_string(engine::DebugConsole::kMaxLines + 9));
     EXPECT_EQ(kept.front(), "[info] [ConsoleTest] line 10");
     e.RemoveSystem(console);
 }

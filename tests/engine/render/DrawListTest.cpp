@@ -34,7 +34,8 @@ protected:
         o.GetTransform().SetPosition(position);
         return *o.AddComponent<engine::Camera>();
     }
-    engine::MeshRenderer& AddMesh(const Vec3& p, const char* material, engine::MeshShape shape = engine::MeshShape::Cube,
+    engine::MeshRenderer& AddMesh(const Vec3& p, const char* material,
+                                  engine::MeshShape shape = engine::MeshShape::Cube,
                                   GameObject* parent = nullptr) {
         GameObject& o = m_engine.CreateObject("Mesh", parent);
         o.GetTransform().SetPosition(p);
@@ -45,7 +46,8 @@ protected:
     }
     uint32_t VisibleInstances(const std::vector<MeshBatch>& batches) const {
         uint32_t n = 0;
-        for (const auto& b : batches) n += b.instanceCount;
+        for (const auto& b : batches)
+            n += b.instanceCount;
         return n;
     }
 
@@ -55,18 +57,22 @@ protected:
 
 TEST_F(DrawLists, SameMeshAndMaterialShareOneInstancedBatch) {
     AddCamera();
-    for (int i = 0; i < 300; ++i) AddMesh(Vec3((i % 20) * 0.3f - 3.0f, (i / 20) * 0.3f - 2.0f, 0), i % 3 ? "a" : "b");
-    for (int i = 0; i < 50; ++i) AddMesh(Vec3(0, 0, i * 0.1f), "a", engine::MeshShape::Sphere);
+    for (int i = 0; i < 300; ++i)
+        AddMesh(Vec3((i % 20) * 0.3f - 3.0f, (i / 20) * 0.3f - 2.0f, 0), i % 3 ? "a" : "b");
+    for (int i = 0; i < 50; ++i)
+        AddMesh(Vec3(0, 0, i * 0.1f), "a", engine::MeshShape::Sphere);
     const auto& lists = m_renderer->BuildDrawLists();
     ASSERT_EQ(lists.opaque.size(), 3u);
     EXPECT_EQ(VisibleInstances(lists.opaque), 350u);
-    for (const auto& b : lists.opaque) EXPECT_EQ(b.block, nullptr);
+    for (const auto& b : lists.opaque)
+        EXPECT_EQ(b.block, nullptr);
     EXPECT_EQ(lists.drawCalls, 3u) << "no light: no shadow pass";
 }
 
 TEST_F(DrawLists, PropertyBlocksAndTransparencyTakeRenderersOutOfTheirBatch) {
     AddCamera();
-    for (int i = 0; i < 4; ++i) AddMesh(Vec3(i, 0, 0), "shared");
+    for (int i = 0; i < 4; ++i)
+        AddMesh(Vec3(i, 0, 0), "shared");
     engine::PropertyBlock block;
     block.SetFloat("_Angle", 90.0f);
     engine::MeshRenderer& ring = AddMesh(Vec3(-1, 0, 0), "shared");

@@ -13,7 +13,8 @@ using engine::Vec3;
 class Effects : public ::testing::Test {
 protected:
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) m_engine.Frame(dt);
+        for (int i = 0; i < n; ++i)
+            m_engine.Frame(dt);
     }
     engine::Engine m_engine;
 };

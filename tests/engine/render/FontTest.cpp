@@ -33,7 +33,8 @@ TEST_F(DefaultFont, MeasureScalesWithSizeAndTakesTheWidestLine) {
 }
 
 TEST_F(DefaultFont, ArithmeticSignsHaveTheirOwnGlyphs) {
-    for (char32_t c : {U'\u00D7', U'\u00F7', U'+', U'-', U'x'}) EXPECT_TRUE(font.HasGlyph(c)) << static_cast<int>(c);
+    for (char32_t c : {U'\u00D7', U'\u00F7', U'+', U'-', U'x'})
+        EXPECT_TRUE(font.HasGlyph(c)) << static_cast<int>(c);
     EXPECT_FALSE(font.HasGlyph(U'\u4E2D'));
     // "÷" is not drawn as the '?' that stands in for missing characters.
     std::vector<GlyphQuad> divide, question, unknown;
@@ -53,7 +54,8 @@ TEST_F(DefaultFont, LayoutAlignsLinesAroundTheOrigin) {
         std::vector<GlyphQuad> q;
         font.Layout(text, 20.0f, false, a, v, q);
         glm::vec4 e(1e9f, 1e9f, -1e9f, -1e9f);
-        for (const auto& g : q) e = glm::vec4(glm::min(glm::vec2(e), g.min), glm::max(glm::vec2(e.z, e.w), g.max));
+        for (const auto& g : q)
+            e = glm::vec4(glm::min(glm::vec2(e), g.min), glm::max(glm::vec2(e.z, e.w), g.max));
         return e;
     };
     const glm::vec4 left = extent(TextAlign::Left, TextVAlign::Top, "H");

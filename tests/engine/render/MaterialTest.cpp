@@ -75,7 +75,8 @@ TEST(MaterialLibrary, SharesMaterialsByNameAndReadsFiles) {
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->Transparent());
     EXPECT_NEAR(ring->GetColor("_BackColor").w, 0x40 / 255.0f, 1e-6f);
-    EXPECT_TRUE(capture.Contains("materials.json: /materials/2: a material needs a \"name\"", spdlog::level::err));
+    EXPECT_TRUE(
+        capture.Contains("materials.json: /materials/2: a material needs a \"name\"", spdlog::level::err));
     EXPECT_TRUE(capture.Contains("materials.json: /materials/3", spdlog::level::err));
     EXPECT_TRUE(capture.Contains("'_X' is not a number"));
     EXPECT_EQ(lib.Get("Bad")->Color(), Vec4(1)) << "a bad colour keeps the default";

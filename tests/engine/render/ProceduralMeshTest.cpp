@@ -26,7 +26,8 @@ TEST_P(EveryShape, IsWellFormedAndWindsTheWayItsNormalsPoint) {
     ASSERT_FALSE(m.vertices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
     ASSERT_GE(m.indices.size(), 6u);
-    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+    for (uint32_t i : m.indices)
+        ASSERT_LT(i, m.vertices.size());
     for (const auto& v : m.vertices) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
         EXPECT_LE(glm::length(v.position - m.boundsCenter), m.boundsRadius + 1e-4f);
@@ -40,13 +41,15 @@ TEST_P(EveryShape, IsWellFormedAndWindsTheWayItsNormalsPoint) {
         const auto& b = m.vertices[m.indices[t + 1]];
         const auto& c = m.vertices[m.indices[t + 2]];
         const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-        ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3 << " winds backwards";
+        ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f)
+            << "triangle " << t / 3 << " winds backwards";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape,
-                         ::testing::Values(ShapeCase{"cube", true}, ShapeCase{"sphere", true}, ShapeCase{"capsule", true},
-                                           ShapeCase{"cylinder", true}, ShapeCase{"cone", true}, ShapeCase{"ring", false},
+                         ::testing::Values(ShapeCase{"cube", true}, ShapeCase{"sphere", true},
+                                           ShapeCase{"capsule", true}, ShapeCase{"cylinder", true},
+                                           ShapeCase{"cone", true}, ShapeCase{"ring", false},
                                            ShapeCase{"plane", false}, ShapeCase{"rounded_box", true},
                                            ShapeCase{"quad", false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -73,7 +76,8 @@ TEST(ProceduralMesh, SizesShapeTheBounds) {
     EXPECT_NEAR(r.boundsMax.x, 1.0f, 1e-4f);
     EXPECT_NEAR(r.boundsMax.y, 0.5f, 1e-4f);
     // A rounded corner stays inside the sharp box's corner.
-    for (const auto& v : r.vertices) EXPECT_LT(glm::length(v.position), glm::length(Vec3(1, 0.5f, 0.5f)) - 0.05f);
+    for (const auto& v : r.vertices)
+        EXPECT_LT(glm::length(v.position), glm::length(Vec3(1, 0.5f, 0.5f)) - 0.05f);
 }
 
 TEST(ProceduralMesh, RingLiesFlatBetweenItsRadiiAndStartsAtForward) {
@@ -98,7 +102,8 @@ TEST(ProceduralMesh, RingLiesFlatBetweenItsRadiiAndStartsAtForward) {
 }
 
 TEST(ProceduralMesh, DegenerateSizesStillGiveAMesh) {
-    for (MeshShape s : {MeshShape::Cube, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Ring, MeshShape::RoundedBox}) {
+    for (MeshShape s :
+         {MeshShape::Cube, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Ring, MeshShape::RoundedBox}) {
         MeshDesc d = MeshDesc::Of(s);
         d.size = Vec3(0);
         d.radius = -1.0f;
@@ -107,7 +112,8 @@ TEST(ProceduralMesh, DegenerateSizesStillGiveAMesh) {
         d.innerRadius = 10.0f;
         const MeshData m = engine::BuildMesh(d);
         EXPECT_FALSE(m.indices.empty()) << engine::MeshShapeName(s);
-        for (const auto& v : m.vertices) EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.normal.y));
+        for (const auto& v : m.vertices)
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.normal.y));
     }
 }
 

@@ -20,7 +20,8 @@ using rendertest::Rgb;
 
 class RenderSmoke : public rendertest::OffscreenScene {
 protected:
-    engine::MeshRenderer& AddCube(const Vec3& position, float size, std::shared_ptr<engine::Material> material) {
+    engine::MeshRenderer& AddCube(const Vec3& position, float size,
+                                  std::shared_ptr<engine::Material> material) {
         engine::GameObject& o = m_engine.CreateObject("Cube");
         o.GetTransform().SetPosition(position);
         auto* r = o.AddComponent<engine::MeshRenderer>();
@@ -31,7 +32,8 @@ protected:
         return *r;
     }
     // The screen rectangle (bottom-left origin) that a box around `center` covers.
-    void ProjectBox(const engine::Camera& cam, const Vec3& center, const Vec3& half, Vec2& mn, Vec2& mx) const {
+    void ProjectBox(const engine::Camera& cam, const Vec3& center, const Vec3& half, Vec2& mn,
+                    Vec2& mx) const {
         mn = Vec2(1e9f), mx = Vec2(-1e9f);
         for (int i = 0; i < 8; ++i) {
             const Vec3 corner = center + half * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
@@ -62,13 +64,15 @@ TEST_F(RenderSmoke, CubeLandsWhereTheCameraProjectsItAndPlusXIsOnTheRight) {
     EXPECT_TRUE(Near(At(kWidth - 3, kHeight - 3), kBackground));
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight - 3), kBackground));
     const Vec3 front = cam.WorldToScreenPoint(Vec3(0.5f, 0.5f, -0.5f));
-    EXPECT_TRUE(Near(At(static_cast<int>(front.x) + 3, kHeight / 2), kBackground)) << "red beyond the front face";
+    EXPECT_TRUE(Near(At(static_cast<int>(front.x) + 3, kHeight / 2), kBackground))
+        << "red beyond the front face";
 
     // The world is left-handed: +X is to the right of a camera looking along +Z.
     const Vec3 green = cam.WorldToScreenPoint(Vec3(1.6f, 0, 0));
     EXPECT_GT(green.x, kWidth / 2.0f);
     EXPECT_TRUE(Near(At(static_cast<int>(green.x), static_cast<int>(green.y)), Rgb{0, 255, 0}));
-    EXPECT_EQ(Count(0, 0, kWidth / 2, kHeight, Rgb{0, 255, 0}), 0) << "the green cube is mirrored to the left";
+    EXPECT_EQ(Count(0, 0, kWidth / 2, kHeight, Rgb{0, 255, 0}), 0)
+        << "the green cube is mirrored to the left";
 }
 
 TEST_F(RenderSmoke, WorldLabelsDrawTheirTextIncludingTheDivisionSign) {
@@ -79,7 +83,8 @@ TEST_F(RenderSmoke, WorldLabelsDrawTheirTextIncludingTheDivisionSign) {
         Vec3 position;
         bool billboard;
     };
-    const Case cases[] = {{"x3", Vec3(-1.3f, 0.8f, 0), false}, {"\xC3\xB7", Vec3(1.3f, 0.8f, 0), false},
+    const Case cases[] = {{"x3", Vec3(-1.3f, 0.8f, 0), false},
+                          {"\xC3\xB7", Vec3(1.3f, 0.8f, 0), false},
                           {"+2", Vec3(0, -1.0f, 0), true}};
     for (const Case& c : cases) {
         engine::GameObject& o = m_engine.CreateObject(c.text);
@@ -96,8 +101,8 @@ TEST_F(RenderSmoke, WorldLabelsDrawTheirTextIncludingTheDivisionSign) {
         const Vec2 size = m_renderer->GetFont().MeasureSize(c.text, kLabelSize);
         Vec2 mn, mx;
         ProjectBox(cam, c.position, Vec3(size.x * 0.5f, size.y * 0.5f, 0.0f), mn, mx);
-        const int inside = Count(static_cast<int>(mn.x) - 1, static_cast<int>(mn.y) - 1, static_cast<int>(mx.x) + 2,
-                                 static_cast<int>(mx.y) + 2, Rgb{255, 255, 0});
+        const int inside = Count(static_cast<int>(mn.x) - 1, static_cast<int>(mn.y) - 1,
+                                 static_cast<int>(mx.x) + 2, static_cast<int>(mx.y) + 2, Rgb{255, 255, 0});
         EXPECT_GT(inside, 12) << "label '" << c.text << "' has too few text pixels";
         insideAll += inside;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialLibrary.h"
@@ -27,7 +28,8 @@ protected:
     static constexpr int kHeight = 120;
 
     void SetUp() override {
-        if (!m_context.Open(kWidth, kHeight, 4)) GTEST_SKIP() << "no off-screen GL: " << m_context.LastError();
+        if (!m_context.Open(kWidth, kHeight, 4))
+            GTEST_SKIP() << "no off-screen GL: " << m_context.LastError();
         engine::RegisterRenderComponents(m_engine.Factory());
         m_renderer = std::make_unique<engine::Renderer>(m_engine);
         ASSERT_TRUE(m_renderer->InitGpu());
@@ -41,7 +43,8 @@ protected:
         m_renderer.reset();
     }
 
-    engine::Camera& AddCamera(const engine::Vec3& position, const engine::Vec3& euler, const engine::Vec4& clear) {
+    engine::Camera& AddCamera(const engine::Vec3& position, const engine::Vec3& euler,
+                              const engine::Vec4& clear) {
         engine::GameObject& o = m_engine.CreateObject("Main Camera");
         o.SetTag("MainCamera");
         o.GetTransform().SetPosition(position);
@@ -58,6 +61,7 @@ protected:
     // Runs one frame (the renderer draws at its end) and reads the image back.
     void Draw() {
         m_engine.Frame(1.0f / 60.0f);
+        EXPECT_FALSE(m_log.Contains("OpenGL error")) << "the frame raised a GL error";
         int w = 0, h = 0;
         ASSERT_TRUE(m_renderer->ReadPixels(m_pixels, w, h));
         ASSERT_EQ(w, kWidth);
@@ -69,7 +73,8 @@ protected:
         return {m_pixels[i], m_pixels[i + 1], m_pixels[i + 2]};
     }
     static bool Near(Rgb a, Rgb b, int tolerance = 12) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
     }
     // Pixels within [x0, x1) x [y0, y1) (bottom-left origin) close to `color`.
     int Count(int x0, int y0, int x1, int y1, Rgb color, int tolerance = 40) const {
@@ -80,6 +85,7 @@ protected:
         return n;
     }
 
+    engine::LogCapture m_log;
     engine::OffscreenContext m_context;
     engine::Engine m_engine;
     std::unique_ptr<engine::Renderer> m_renderer;

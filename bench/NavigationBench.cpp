@@ -1,0 +1,152 @@
+// Building the navigation mesh of a level, and five characters walking it.
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/CharacterMovement.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationComponents.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec3;
+
+engine::GameObject& GroundBox(engine::Engine& engine, const Vec3& center, const Vec3& size) {
+    engine::GameObject& o = engine.CreateObject("Stage");
+    o.SetLayer(engine.Layers().NameToLayer("Ground"));
+    o.GetTransform().SetPosition(center);
+    o.AddComponent<engine::BoxCollider>()->SetSize(size);
+    return o;
+}
+
+// A level-sized strip 20 wide and 150 long: two stages on the ground, a ramp, three raised stages.
+void BuildStrip(engine::Engine& engine) {
+    GroundBox(engine, Vec3(0.0f, -0.5f, 30.0f), Vec3(20.0f, 1.0f, 60.0f));
+    engine::GameObject& ramp = engine.CreateObject("Ramp");
+    ramp.SetLayer(engine.Layers().NameToLayer("Ground"));
+    ramp.GetTransform().SetPosition(Vec3(0.0f, 1.0f, 65.0f));
+    ramp.AddComponent<engine::MeshCollider>()->SetShape("ramp", Vec3(20.0f, 2.0f, 10.0f));
+    GroundBox(engine, Vec3(0.0f, 1.5f, 110.0f), Vec3(20.0f, 1.0f, 80.0f));
+}
+
+void BM_NavMeshBuild(benchmark::State& state) {
+    engine::Engine engine;
+    engine::NavMesh nav(engine);
+    BuildStrip(engine);
+    engine::log::SetLevel(spdlog::level::warn);
+    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(engine.ActiveScene()));
+    engine::log::SetLevel(spdlog::level::info);
+    state.counters["polygons"] = nav.PolygonCount();
+}
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+// Five racers following paths down the strip among resting foods: the engine's frame with its
+// fixed step, the controllers' work included.
+void BM_CharacterStep(benchmark::State& state) {
+    engine::Engine engine;
+    engine::PhysicsWorld world(engine);
+    engine::NavMesh nav(engine);
+    BuildStrip(engine);
+    const int foodLayer = engine.Layers().NameToLayer("Food");
+    for (int i = 0; i < 2000; ++i) {
+        engine::GameObject& food = engine.CreateObject("Food");
+        food.SetLayer(foodLayer);
+        const float z = 0.75f * static_cast<float>(i / 10);
+        food.GetTransform().SetPosition(Vec3(-9.0f + 2.0f * static_cast<float>(i % 10), z > 65.0f ? 2.3f : 0.3f, z));
+        auto* c = food.AddComponent<engine::SphereCollider>();
+        c->SetRadius(0.3f);
+        c->SetTrigger(true);
+    }
+    engine::log::SetLevel(spdlog::level::warn);
+    nav.Build(engine.ActiveScene());
+    engine::log::SetLevel(spdlog::level::info);
+    std::vector<engine::CharacterMovement*> movers;
+    const int playerLayer = engine.Layers().NameToLayer("Player");
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+        engine::GameObject& racer = engine.CreateObject("Racer");
+        racer.SetLayer(playerLayer);
+        racer.GetTransform().SetPosition(Vec3(-8.0f + 4.0f * static_cast<float>(i % 5), 0.0f, 2.0f));
+        auto* trigger = racer.AddComponent<engine::SphereCollider>();
+        trigger->SetRadius(0.5f);
+        trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
+        trigger->SetTrigger(true);
+        movers.push_back(racer.AddComponent<engine::CharacterMovement>());
+    }
+    engine.GetTime().fixedDeltaTime = 0.02f;
+    engine.Frame(0.02f);
+    int frame = 0;
+    for (auto _ : state) {
+        // A new target every two seconds, back and forth along the strip, asked for every step
+        // the way the computer racers do.
+        const bool outward = (frame++ / 100) % 2 == 0;
+        for (size_t i = 0; i < movers.size(); ++i)
+            movers[i]->MoveToLocation(Vec3(-8.0f + 4.0f * static_cast<float>(i % 5), 0.0f, outward ? 140.0f : 2.0f));
+        engine.Frame(0.02f);
+    }
+    engine.Shutdown();
+}
+BENCHMARK(BM_CharacterStep)->Arg(5);
+
+// The lead's level scenes, when they exist: built the way the game builds them.
+void BuildLevelScene(benchmark::State& state, const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::Engine engine;
+    engine::RegisterPhysicsComponents(engine.Factory());
+    engine::RegisterNavigationComponents(engine.Factory());
+    engine::NavMesh nav(engine);
+    // Game components of the level are unknown here; the loader says so, and the ground loads.
+    engine::log::SetLevel(spdlog::level::off);
+    engine::Scene* scene = engine.LoadScene(text.str(), path, std::filesystem::path(path).filename().string());
+    if (!scene) {
+        engine::log::SetLevel(spdlog::level::info);
+        state.SkipWithError("the scene does not load");
+        return;
+    }
+    // A running level has its track switched on.
+    for (const auto& root : scene->Roots()) root->SetActive(true);
+    if (!nav.Build(*scene)) {
+        engine::log::SetLevel(spdlog::level::info);
+        state.SkipWithError("no walkable ground in the scene");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(*scene));
+    engine::log::SetLevel(spdlog::level::info);
+    state.counters["polygons"] = nav.PolygonCount();
+}
+
+[[maybe_unused]] const bool kLevelBenchmarks = [] {
+    const std::filesystem::path dir = std::filesystem::path(KIV_SOURCE_ASSETS_DIR) / "Scenes";
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) return false;
+    std::vector<std::filesystem::path> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Level_0", 0) == 0 && entry.path().extension() == ".scene") levels.push_back(entry.path());
+    }
+    std::sort(levels.begin(), levels.end());
+    for (const auto& level : levels) {
+        const std::string path = level.string();
+        benchmark::RegisterBenchmark(("BM_NavMeshBuildLevel/" + level.stem().string()).c_str(),
+                                     [path](benchmark::State& state) { BuildLevelScene(state, path); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "kiv/foods/FoodsEntity.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenSystem.h"
+#include "kiv/data/EntityExtension.h"
+#include "kiv/foods/FlyTrailEntity.h"
+#include "kiv/foods/FoodsLogic.h"
+#include "kiv/game/MathUtility.h"
+#include "kiv/ui/Effect.h"
+#include "kiv/ui/MatManager.h"
+
+namespace KivSpace {
+
+namespace {
+int SlotOf(MatEnum mat) {
+    const int v = static_cast<int>(mat);
+    return v >= 1 && v <= 5 ? v : 0;
+}
+}  // namespace
+
+std::string_view ToString(FoodsState state) { return state == FoodsState::FoodsIdle ? "FoodsIdle" : "FoodsMove"; }
+
+// States ---------------------------------------------------------------------------------------------
+
+FoodsIdle::FoodsIdle() {
+    if (GameEntry::Base) _layerMask = GameEntry::Base->Layers().Mask({"Ground"});
+}
+
+void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&) {
+    _moveSpeed = 50.0f;
+    if (!owner->Data) return;
+    engine::Transform& t = owner->CachedTransform();
+    t.SetPosition(owner->Data->Position);
+    t.SetRotation(owner->Data->Rotation);
+    if (owner->GetFoodType() != FoodType::Public) return;
+    // A public food that came to rest where no ground lies below it is removed.
+    auto* physics = owner->GetEngine().GetService<engine::PhysicsWorld>();
+    engine::RaycastHit hit;
+    const engine::Vec3 down = -t.Up();
+    if (!physics || !physics->Raycast(t.Position() + engine::Vec3(0, 10, 0), down, 50.0f, _layerMask, hit)) owner->OutSideSize();
+}
+
+void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&, float dt) {
+    engine::Transform& t = owner->CachedTransform();
+    engine::Vec3 e = t.LocalEulerAngles();
+    e.y += _moveSpeed * dt;
+    t.SetLocalEulerAngles(e);
+}
+
+void FoodsMove::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&) {
+    if (!owner->Data) return;
+    engine::Transform& t = owner->CachedTransform();
+    t.SetPosition(owner->Data->StartPos);
+    t.SetEulerAngles(engine::Vec3(static_cast<float>(MathUtility::Random(0, 180)), static_cast<float>(MathUtility::Random(0, 180)),
+                                  static_cast<float>(MathUtility::Random(0, 180))));
+}
+
+void FoodsMove::OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) {
+    _moveInterval -= dt;
+    if (_moveInterval <= 0.0f) {
+        fsm.ChangeState(FoodsState::FoodsIdle);
+        return;
+    }
+    engine::Transform& t = owner->CachedTransform();
+    _moveDir = (owner->Data->Position - t.Position()) / _moveInterval;
+    t.SetPosition(t.Position() + _moveDir * dt);
+    // Normalised linear interpolation, a tenth of the gap each frame.
+    engine::Quat from = t.Rotation();
+    engine::Quat to = owner->Data->Rotation;
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    t.SetRotation(glm::normalize(from * 0.9f + to * 0.1f));
+}
+
+FoodsFsm::FoodsFsm(FoodsEntity* owner) : KivFSM(owner) {
+    AddState(FoodsState::FoodsIdle, std::make_shared<FoodsIdle>());
+    AddState(FoodsState::FoodsMove, std::make_shared<FoodsMove>());
+}
+
+// Entity ---------------------------------------------------------------------------------------------
+
+void FoodsEntity::OnShow(const std::any& userData) {
+    Entity::OnShow(userData);
+    Data = std::dynamic_pointer_cast<FoodEntityData>(m_EntityData);
+    if (!Data) return;
+    if (auto logic = Logic()) logic->CachedRenderID(Id());
+    if (!Available()) return;  // the spot emptied while this loaded: already hidden again
+    RefreshMat();
+    InitFsm();
+    engine::Transform& t = CachedTransform();
+    t.SetLocalScale(engine::Vec3(0.1f));
+    if (auto* tweens = GetEngine().GetService<engine::TweenSystem>()) {
+        tweens->ScaleTo(t, engine::Vec3(1.0f), 0.3f, engine::Ease::InOutBack).OnComplete([h = engine::Handle<FoodsEntity>(this)] {
+            if (FoodsEntity* f = h.Get()) f->CachedTransform().SetLocalScale(engine::Vec3(1.0f));
+        });
+    } else {
+        t.SetLocalScale(engine::Vec3(1.0f));
+    }
+}
+
+void FoodsEntity::InitFsm() {
+    FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
+    FoodsFsm->ChangeState(FoodsState::FoodsIdle);
+}
+
+void PublicFoodsEntity::InitFsm() {
+    FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
+    FoodsFsm->ChangeState(FoodsState::FoodsMove);
+}
+
+void FoodsEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    Entity::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (FoodsFsm) FoodsFsm->Update(elapseSeconds);
+}
+
+void FoodsEntity::OnHide(bool isShutdown, const std::any& userData) {
+    Entity::OnHide(isShutdown, userData);
+    if (FoodsFsm) FoodsFsm->Shutdown();
+    FoodsFsm.reset();
+}
+
+bool FoodsEntity::CanColliderWithOther() const {
+    return FoodsFsm && FoodsFsm->CurrentState && FoodsFsm->CurrentStateKey == FoodsState::FoodsIdle;
+}
+
+KivSpace::FoodType FoodsEntity::GetFoodType() const {
+    auto logic = Logic();
+    return logic ? logic->GetFoodType() : KivSpace::FoodType::None;
+}
+
+void FoodsEntity::ColliderFadeBack(engine::Transform&, float) {
+    HideEffect();
+    if (auto logic = Logic()) logic->HideRender();
+}
+
+void FoodsEntity::OutSideSize() {
+    if (auto logic = Logic()) logic->HideRender();
+}
+
+void FoodsEntity::HideEffect() {
+    if (!Data) return;
+    auto effect = std::make_shared<EffectData>(60000 + SlotOf(Data->MatEnum));
+    effect->Position = CachedTransform().Position() + engine::Vec3(0.0f, 0.5f, 0.0f);
+    EntityExtension::ShowDefaultEntity<Effect>(effect, "Effect");
+}
+
+void FoodsEntity::ProduceTrailEntity(engine::Transform& t, float scale) {
+    if (!Data) return;
+    for (int i = 0; i < 2; ++i) {
+        auto trail = std::make_shared<FlyTrailEntityData>(50000 + SlotOf(Data->MatEnum));
+        const float x = MathUtility::Random(-1.0f, 1.0f);
+        const float z = MathUtility::Random(-1.0f, 1.0f);
+        trail->Position = CachedTransform().Position() + engine::Vec3(x, 0.2f, z);
+        trail->Target = engine::Handle<engine::GameObject>(&t.GetGameObject());
+        trail->Offeset = engine::Vec3(0.0f, 1.0f, 0.0f) * scale;
+        trail->KeepTime = 1.0f;
+        trail->MoveRange = scale;
+        EntityExtension::ShowDefaultEntity<FlyTrailEntity>(trail, "Effect");
+    }
+}
+
+void FoodsEntity::RefreshMat() {
+    if (!Data || !MatManager::HasInstance()) return;
+    engine::MeshRenderer* renderer = GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
+    if (renderer) MatManager::Instance()->ApplyFoodsMat(*renderer, Data->MatEnum);
+}
+
+}  // namespace KivSpace

@@ -1,0 +1,69 @@
+// The visible, touchable food of one spot. Row foods pop up and spin; public foods fly in from
+// above the racer that lost them, then lie and spin. A racer's trigger takes a resting food.
+#pragma once
+
+#include "kiv/data/ContactInterfaces.h"
+#include "kiv/data/Entity.h"
+#include "kiv/game/fsm/KivFSM.h"
+
+#include <memory>
+
+namespace KivSpace {
+
+enum class FoodsState : int32_t { FoodsIdle = 0, FoodsMove = 1 };
+std::string_view ToString(FoodsState state);
+
+class FoodsEntity;
+using FoodsStateBase = Fsm::KivFSMState<FoodsEntity, FoodsState>;
+
+class FoodsIdle : public FoodsStateBase {
+public:
+    FoodsIdle();
+    uint32_t _layerMask = 0;
+    float _moveSpeed = 50.0f;
+    void OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm) override;
+    void OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) override;
+};
+
+class FoodsMove : public FoodsStateBase {
+public:
+    float _moveInterval = 0.6f;
+    engine::Vec3 _moveDir{0.0f};
+    void OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm) override;
+    void OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) override;
+};
+
+class FoodsFsm : public Fsm::KivFSM<FoodsEntity, FoodsState> {
+public:
+    explicit FoodsFsm(FoodsEntity* owner);
+};
+
+class FoodsEntity : public Entity, public IAddFood {
+public:
+    std::shared_ptr<FoodEntityData> Data;
+    std::unique_ptr<KivSpace::FoodsFsm> FoodsFsm;
+
+    void OnShow(const std::any& userData) override;
+    void OnHide(bool isShutdown, const std::any& userData) override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+
+    bool CanColliderWithOther() const override;
+    int AddCount() const override { return 1; }
+    void ColliderFadeBack(engine::Transform& t, float scale) override;
+    KivSpace::FoodType GetFoodType() const override;
+
+    virtual void InitFsm();
+    virtual void HideEffect();
+    virtual void ProduceTrailEntity(engine::Transform& t, float scale);
+    void RefreshMat();
+    // The spot's food left the track: gone for good.
+    void OutSideSize();
+    std::shared_ptr<FoodsLogic> Logic() const { return Data ? Data->Logic.lock() : nullptr; }
+};
+
+class PublicFoodsEntity : public FoodsEntity {
+public:
+    void InitFsm() override;
+};
+
+}  // namespace KivSpace

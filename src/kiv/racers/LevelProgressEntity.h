@@ -1,0 +1,33 @@
+// The ring on the ground under a racer: in the racer's colour, the racer's size, filled as far
+// as the racer is into its level.
+#pragma once
+
+#include "engine/render/Material.h"
+#include "kiv/data/Entity.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+namespace KivSpace {
+
+class PlayerEntity;
+
+class LevelProgressEntity : public Entity {
+public:
+    std::shared_ptr<LevelProgressEntityData> Data;
+    engine::Handle<engine::MeshRenderer> ProgressbarRenderer;
+    engine::PropertyBlock PropertyBlock;
+    float _targetRadio = 0.0f;
+    float _curtargetRadio = 0.0f;
+
+    void OnShow(const std::any& userData) override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+    void RefreshLevelScale(float scale);
+    void RefreshLevelProgress(float radio) { _targetRadio = radio; }
+
+private:
+    PlayerEntity* Owner() const;
+};
+
+}  // namespace KivSpace

@@ -1,0 +1,72 @@
+// A racer's visible body: the animated model of its level, in its colour, with a ragdoll that
+// takes over when the racer is knocked back, and the colliders through which racers meet
+// checkpoints, stage markers and each other. Decides who strikes when two racers touch.
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "kiv/data/ContactInterfaces.h"
+#include "kiv/data/Entity.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class Ragdoll;
+}  // namespace engine
+
+namespace KivSpace {
+
+class PlayerEntity;
+class RenderCollider;
+
+class PlayerRenderEntity : public Entity, public IFight {
+public:
+    PlayerRenderEntity() { SetTickMask(kTickFixedUpdate); }
+
+    engine::Handle<engine::Ragdoll> Ragdoll;
+    engine::Handle<KivSpace::RenderCollider> RenderCollider;
+    bool protectedTrigger = true;
+    std::shared_ptr<PlayerRenderEntityData> Data;
+    engine::Handle<engine::Animator> _animator;
+    engine::Handle<engine::GameObject> UINode;
+
+    PlayerEntity* OtherPlayer() const override;
+    PlayerEntity* Racer() const;
+
+    void OnShow(const std::any& userData) override;
+    void OnHide(bool isShutdown, const std::any& userData) override;
+    void FixedUpdate(float dt) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    virtual void ColliderWithOther(engine::Collider& other);
+    virtual void InitUI();
+
+    void InitIK();
+    void OpenOrCloseIK(bool open);
+    void InitColliderNode();
+    void RefreshUIData(int playerlevel, int cur, int total);
+    void RefreshMat();
+    void PlayAnim(const std::string& name, float speed, bool forace);
+    float RefreshScale(int cur, int max);
+    void ShowProduceEggShell();
+
+    // What the level badge shows: level + 1 and the fill of the level.
+    int BadgeLevel() const { return m_badgeLevel; }
+    float BadgeFill() const { return m_badgeFill; }
+
+private:
+    engine::Routine ProduceEggShellLater();
+    engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt, float effectScale);
+    int m_badgeLevel = 1;
+    float m_badgeFill = 0.0f;
+};
+
+// An extra trigger on a child of a body model that reports its contacts to the body.
+class RenderCollider : public engine::Component, public IFight {
+public:
+    RenderCollider() { SetTickMask(kTickNone); }
+    engine::Handle<PlayerRenderEntity> Owner;
+    void InitOwner(PlayerRenderEntity& owner) { Owner = engine::Handle<PlayerRenderEntity>(&owner); }
+    PlayerEntity* OtherPlayer() const override;
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace KivSpace
