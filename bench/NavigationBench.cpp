@@ -48,7 +48,8 @@ void BM_NavMeshBuild(benchmark::State& state) {
     engine::NavMesh nav(engine);
     BuildStrip(engine);
     engine::log::SetLevel(spdlog::level::warn);
-    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(engine.ActiveScene()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nav.Build(engine.ActiveScene()));
     engine::log::SetLevel(spdlog::level::info);
     state.counters["polygons"] = nav.PolygonCount();
 }
@@ -66,7 +67,8 @@ void BM_CharacterStep(benchmark::State& state) {
         engine::GameObject& food = engine.CreateObject("Food");
         food.SetLayer(foodLayer);
         const float z = 0.75f * static_cast<float>(i / 10);
-        food.GetTransform().SetPosition(Vec3(-9.0f + 2.0f * static_cast<float>(i % 10), z > 65.0f ? 2.3f : 0.3f, z));
+        food.GetTransform().SetPosition(
+            Vec3(-9.0f + 2.0f * static_cast<float>(i % 10), z > 65.0f ? 2.3f : 0.3f, z));
         auto* c = food.AddComponent<engine::SphereCollider>();
         c->SetRadius(0.3f);
         c->SetTrigger(true);
@@ -94,7 +96,8 @@ void BM_CharacterStep(benchmark::State& state) {
         // the way the computer racers do.
         const bool outward = (frame++ / 100) % 2 == 0;
         for (size_t i = 0; i < movers.size(); ++i)
-            movers[i]->MoveToLocation(Vec3(-8.0f + 4.0f * static_cast<float>(i % 5), 0.0f, outward ? 140.0f : 2.0f));
+            movers[i]->MoveToLocation(
+                Vec3(-8.0f + 4.0f * static_cast<float>(i % 5), 0.0f, outward ? 140.0f : 2.0f));
         engine.Frame(0.02f);
     }
     engine.Shutdown();
@@ -112,20 +115,23 @@ void BuildLevelScene(benchmark::State& state, const std::string& path) {
     engine::NavMesh nav(engine);
     // Game components of the level are unknown here; the loader says so, and the ground loads.
     engine::log::SetLevel(spdlog::level::off);
-    engine::Scene* scene = engine.LoadScene(text.str(), path, std::filesystem::path(path).filename().string());
+    engine::Scene* scene =
+        engine.LoadScene(text.str(), path, std::filesystem::path(path).filename().string());
     if (!scene) {
         engine::log::SetLevel(spdlog::level::info);
         state.SkipWithError("the scene does not load");
         return;
     }
     // A running level has its track switched on.
-    for (const auto& root : scene->Roots()) root->SetActive(true);
+    for (const auto& root : scene->Roots())
+        root->SetActive(true);
     if (!nav.Build(*scene)) {
         engine::log::SetLevel(spdlog::level::info);
         state.SkipWithError("no walkable ground in the scene");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(*scene));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nav.Build(*scene));
     engine::log::SetLevel(spdlog::level::info);
     state.counters["polygons"] = nav.PolygonCount();
 }
@@ -137,7 +143,8 @@ void BuildLevelScene(benchmark::State& state, const std::string& path) {
     std::vector<std::filesystem::path> levels;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("Level_0", 0) == 0 && entry.path().extension() == ".scene") levels.push_back(entry.path());
+        if (name.rfind("Level_0", 0) == 0 && entry.path().extension() == ".scene")
+            levels.push_back(entry.path());
     }
     std::sort(levels.begin(), levels.end());
     for (const auto& level : levels) {

@@ -84,7 +84,8 @@ void RunSteps(benchmark::State& state, float rowSpacing, bool spinFoods = false)
         if (spinFoods) {
             // The foods' own turning belongs to the game's frame, not to the step measured here.
             state.PauseTiming();
-            for (engine::Transform* t : foods) t->SetLocalEulerAngles(t->LocalEulerAngles() + Vec3(0.0f, 1.0f, 0.0f));
+            for (engine::Transform* t : foods)
+                t->SetLocalEulerAngles(t->LocalEulerAngles() + Vec3(0.0f, 1.0f, 0.0f));
             state.ResumeTiming();
         }
         // Each racer runs along the strip at 5 units per second, weaving a little.
@@ -100,12 +101,15 @@ void RunSteps(benchmark::State& state, float rowSpacing, bool spinFoods = false)
         world.FixedStep(0.02f);
         contacts += world.ContactCount();
     }
-    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] =
+        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
     engine.Shutdown();
 }
 
 // Rows 1.5 apart: the food density of a level, on a strip as long as the count needs.
-void BM_PhysicsStep(benchmark::State& state) { RunSteps(state, 1.5f); }
+void BM_PhysicsStep(benchmark::State& state) {
+    RunSteps(state, 1.5f);
+}
 BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2000)->Arg(8000);
 
 // The same counts squeezed into one strip 150 long: more foods under each racer.
@@ -116,7 +120,9 @@ BENCHMARK(BM_PhysicsStepCrowded)->Arg(500)->Arg(2000)->Arg(8000);
 
 // Resting foods spin on their spots (50 degrees per second in the game): the step then looks at
 // every food's new pose, and finds that a turning sphere has not moved.
-void BM_PhysicsStepSpinningFoods(benchmark::State& state) { RunSteps(state, 1.5f, true); }
+void BM_PhysicsStepSpinningFoods(benchmark::State& state) {
+    RunSteps(state, 1.5f, true);
+}
 BENCHMARK(BM_PhysicsStepSpinningFoods)->Arg(500)->Arg(2000)->Arg(8000);
 
 // The ground check of a public food or a controller among 2000 resting foods.
@@ -130,7 +136,8 @@ void BM_GroundRaycast(benchmark::State& state) {
     for (auto _ : state) {
         engine::RaycastHit hit;
         z = z > 290.0f ? 0.0f : z + 0.37f;
-        benchmark::DoNotOptimize(world.Raycast(Vec3(0.5f, 10.0f, z), Vec3(0.0f, -1.0f, 0.0f), 50.0f, ground, hit));
+        benchmark::DoNotOptimize(
+            world.Raycast(Vec3(0.5f, 10.0f, z), Vec3(0.0f, -1.0f, 0.0f), 50.0f, ground, hit));
     }
     engine.Shutdown();
 }

@@ -3,6 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/EngineSystems.h"
+#include "engine/platform/DebugConsole.h"
+#include "engine/platform/OffscreenContext.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 #include "framework/setting/UserDataDirectory.h"
 #include "kiv/debug/AutoPlayer.h"
 #include "kiv/debug/LevelRecorder.h"
@@ -12,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -55,6 +61,25 @@ struct Options {
     std::string report;
     std::string tables = "bytes";
     std::vector<std::string> assetRoots;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshot;
+    double screenshotAt = 3.0;
+};
+
+// Where frames go: a window, an off-screen target, or nothing at all (headless).
+struct Display {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::OffscreenContext> offscreen;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::DebugConsole> console;
+
+    engine::Vec2 FramebufferSize() const {
+        if (window) return engine::Vec2(window->FramebufferSize());
+        if (offscreen) return engine::Vec2(offscreen->Target().width, offscreen->Target().height);
+        return {1280.0f, 720.0f};
+    }
 };
 
 }  // namespace
@@ -75,6 +100,11 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"bytes", "text"}))
         ->capture_default_str();
     cli.add_option("--assets", o.assetRoots, "Asset folders, searched in order (default: the build's)");
+    cli.add_option("--width", o.width, "Window width")->capture_default_str();
+    cli.add_option("--height", o.height, "Window height")->capture_default_str();
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds of game time, then go on");
+    cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     std::vector<ScriptedPress> presses;
@@ -93,7 +123,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     engine::log::OpenFile(dataDir / "kivrace.log");
-    if (!o.headless) s_log.Warn("this build has no window yet; running headless");
 
     KivSpace::MathUtility::SetSeed(o.seed);
     KivSpace::GameOptions options;
@@ -118,6 +147,39 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::Engine engine;
+        Display display;
+        if (!o.headless) {
+            engine::WindowOptions wo;
+            wo.width = o.width;
+            wo.height = o.height;
+            wo.fullscreen = o.fullscreen;
+            auto window = std::make_unique<engine::Window>();
+            if (window->Open(wo, &engine.GetInput())) {
+                display.window = std::move(window);
+            } else if (!o.screenshot.empty()) {
+                // No display, but a picture was asked for: draw off-screen.
+                auto offscreen = std::make_unique<engine::OffscreenContext>();
+                if (!offscreen->Open(o.width, o.height)) {
+                    s_log.Error("can not render off-screen: {}", offscreen->LastError());
+                    return 1;
+                }
+                display.offscreen = std::move(offscreen);
+            } else {
+                std::fprintf(stderr, "kivrace: %s\n", engine::Window::kNoDisplayMessage);
+                return 1;
+            }
+            display.renderer = std::make_unique<engine::Renderer>(engine);
+            if (!display.renderer->InitGpu()) return 1;
+            display.renderer->SetTarget(display.window ? display.window->Target() : display.offscreen->Target());
+            display.renderer->SetAssetRoots(options.assetRoots);
+            display.renderer->SetScreenshotFolder(dataDir / "screenshots");
+            engine.AddSystem(*display.renderer, 1000);
+            if (display.window) {
+                display.console = std::make_unique<engine::DebugConsole>(engine);
+                display.console->Init(*display.window);
+                engine.AddSystem(*display.console, 1100);
+            }
+        }
         KivSpace::GameApp game(engine, options);
         if (!game.Start()) return 1;
         KivSpace::LevelRecorder recorder;
@@ -131,8 +193,22 @@ int main(int argc, char** argv) {
 
         constexpr float kFrame = 1.0f / 60.0f;
         std::vector<engine::Key> held;
+        bool screenshotTaken = o.screenshot.empty();
+        auto last = std::chrono::steady_clock::now();
         for (;;) {
-            const double next = engine.GetTime().time + kFrame;
+            // In a window the game runs in real time; headless and off-screen it steps a fixed
+            // frame as fast as it can, so a run is the same every time.
+            float frame = kFrame;
+            if (display.window) {
+                display.window->PollEvents();
+                if (display.window->ShouldClose()) break;
+                const auto now = std::chrono::steady_clock::now();
+                frame = std::chrono::duration<float>(now - last).count();
+                last = now;
+                if (display.renderer) display.renderer->SetTarget(display.window->Target());
+            }
+            game.Systems().UI().SetScreenSize(display.FramebufferSize());
+            const double next = engine.GetTime().time + frame;
             for (engine::Key k : held)
                 engine.GetInput().SetKey(k, false);
             held.clear();
@@ -142,7 +218,17 @@ int main(int argc, char** argv) {
                 engine.GetInput().SetKey(p.key, true);
                 held.push_back(p.key);
             }
-            engine.Frame(kFrame);
+            engine.Frame(frame);
+            if (!screenshotTaken && engine.GetTime().time >= o.screenshotAt && display.renderer) {
+                screenshotTaken = true;
+                if (display.renderer->SavePng(o.screenshot)) {
+                    s_log.Info("screenshot written to '{}'", o.screenshot);
+                } else {
+                    s_log.Error("could not write the screenshot '{}'", o.screenshot);
+                    exitCode = 1;
+                }
+            }
+            if (display.window) display.window->SwapBuffers();
 
             const int played = static_cast<int>(recorder.Records().size());
             if (o.quitAfterLevels > 0 && played >= o.quitAfterLevels &&

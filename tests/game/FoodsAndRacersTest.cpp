@@ -73,10 +73,10 @@ TEST_F(RacerFixture, DoorsMoveTheRacerByWholeLevelSizes) {
     EXPECT_EQ(racer->_curlevelExp, 3);
     racer->_curtotalExp = 0;
     racer->AddFoods(13);
-    racer->ReduceLevel(1);  // level 1's 10 points: 23 points, level 2, 3 of 20
+    racer->ReduceLevel(1);  // level 1's 10 points: 23 points, level 2, 8 of 20
     EXPECT_EQ(racer->_curtotalExp, 23);
     EXPECT_EQ(racer->PlayerLevel, 2);
-    EXPECT_EQ(racer->_curlevelExp, 3);
+    EXPECT_EQ(racer->_curlevelExp, 8);
 }
 
 TEST_F(RacerFixture, TheRegistryAnswersTheLeaderAndTheNearestQuestions) {

@@ -24,12 +24,18 @@ constexpr uint64_t kReplanSteps = 25;
 // How far below an airborne character the ground it would plan from is looked for.
 constexpr float kPlanFromGroundReach = 200.0f;
 
-Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
-float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Flat(a - b)); }
+Vec3 Flat(const Vec3& v) {
+    return Vec3(v.x, 0.0f, v.z);
+}
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Flat(a - b));
+}
 
 }  // namespace
 
-CharacterMovement::CharacterMovement() { SetTickMask(kTickFixedUpdate); }
+CharacterMovement::CharacterMovement() {
+    SetTickMask(kTickFixedUpdate);
+}
 
 void CharacterMovement::SetCapsule(float radius, float height) {
     m_radius = std::max(radius, 0.01f);
@@ -48,10 +54,14 @@ void CharacterMovement::Read(const Fields& fields) {
         float minimum;
     };
     const Setting settings[] = {
-        {"maxWalkSpeed", &m_maxWalkSpeed, 0.0f}, {"minAnalogWalkSpeed", &m_minAnalogWalkSpeed, 0.0f},
-        {"rotationRate", &m_rotationRate, 0.0f}, {"jumpImpulse", &m_jumpImpulse, -1e9f},
-        {"gravityScale", &m_gravityScale, -1e9f}, {"radius", &m_radius, 0.01f},
-        {"height", &m_height, 0.02f},            {"stepHeight", &m_stepHeight, 0.0f},
+        {"maxWalkSpeed", &m_maxWalkSpeed, 0.0f},
+        {"minAnalogWalkSpeed", &m_minAnalogWalkSpeed, 0.0f},
+        {"rotationRate", &m_rotationRate, 0.0f},
+        {"jumpImpulse", &m_jumpImpulse, -1e9f},
+        {"gravityScale", &m_gravityScale, -1e9f},
+        {"radius", &m_radius, 0.01f},
+        {"height", &m_height, 0.02f},
+        {"stepHeight", &m_stepHeight, 0.0f},
     };
     for (const Setting& s : settings) {
         float v = *s.value;
@@ -82,7 +92,9 @@ void CharacterMovement::Awake() {
     if (!m_groundMaskSet) m_groundMask = GetEngine().Layers().Mask({"Ground"});
 }
 
-void CharacterMovement::OnEnable() { RegisterMover(); }
+void CharacterMovement::OnEnable() {
+    RegisterMover();
+}
 
 void CharacterMovement::OnDisable() {
     // Only the world that is still the service is told: an old one may be gone.
@@ -141,7 +153,9 @@ void CharacterMovement::StopMovement() {
     m_ownVelocity.z = 0.0f;
 }
 
-void CharacterMovement::AddInputVector(const Vec3& direction) { m_input += direction; }
+void CharacterMovement::AddInputVector(const Vec3& direction) {
+    m_input += direction;
+}
 
 void CharacterMovement::Launch(const Vec3& velocity) {
     m_ownVelocity = velocity;
@@ -163,7 +177,8 @@ uint32_t CharacterMovement::BlockMask(const PhysicsWorld& world) const {
 }
 
 Vec3 CharacterMovement::PathVelocity(const Vec3& position, float dt, size_t& cornerAfter) {
-    while (m_nextCorner < m_corners.size() && FlatDistance(position, m_corners[m_nextCorner]) < kArriveDistance)
+    while (m_nextCorner < m_corners.size() &&
+           FlatDistance(position, m_corners[m_nextCorner]) < kArriveDistance)
         ++m_nextCorner;
     cornerAfter = m_nextCorner;
     if (m_nextCorner >= m_corners.size()) {
@@ -278,8 +293,8 @@ void CharacterMovement::FixedUpdate(float dt) {
         RaycastHit hit;
         if (m_grounded) {
             // Follow the ground down slopes and up steps; none under the feet: start falling.
-            if (world->Raycast(position + math::kUp * m_stepHeight, -math::kUp, 2.0f * m_stepHeight + 1e-3f, m_groundMask,
-                               hit)) {
+            if (world->Raycast(position + math::kUp * m_stepHeight, -math::kUp, 2.0f * m_stepHeight + 1e-3f,
+                               m_groundMask, hit)) {
                 position.y = hit.point.y;
             } else {
                 m_grounded = false;
@@ -287,9 +302,8 @@ void CharacterMovement::FixedUpdate(float dt) {
             }
         } else {
             const float fall = m_ownVelocity.y * dt;
-            if (m_ownVelocity.y <= 0.0f &&
-                world->Raycast(position + math::kUp * m_stepHeight, -math::kUp, m_stepHeight - fall + 1e-4f, m_groundMask,
-                               hit)) {
+            if (m_ownVelocity.y <= 0.0f && world->Raycast(position + math::kUp * m_stepHeight, -math::kUp,
+                                                          m_stepHeight - fall + 1e-4f, m_groundMask, hit)) {
                 position.y = hit.point.y;
                 m_grounded = true;
                 m_ownVelocity.y = 0.0f;
@@ -300,8 +314,9 @@ void CharacterMovement::FixedUpdate(float dt) {
 
         // Out of anything solid it ended up in (pushed by the game, or a gate that closed on it).
         for (int i = 0; i < 2; ++i) {
-            Vec3 push = Flat(world->CapsulePenetration(CapsuleCenter(position), m_radius, m_height - CapsuleLift(),
-                                                        BlockMask(*world), &GetGameObject()));
+            Vec3 push =
+                Flat(world->CapsulePenetration(CapsuleCenter(position), m_radius, m_height - CapsuleLift(),
+                                               BlockMask(*world), &GetGameObject()));
             const float length = glm::length(push);
             if (length < 1e-5f) break;
             position += push + push / length * kSkin;

@@ -37,7 +37,9 @@ public:
     float MinAnalogWalkSpeed() const { return m_minAnalogWalkSpeed; }
     void SetMinAnalogWalkSpeed(float speed) { m_minAnalogWalkSpeed = speed < 0.0f ? 0.0f : speed; }
     float RotationRate() const { return m_rotationRate; }
-    void SetRotationRate(float degreesPerSecond) { m_rotationRate = degreesPerSecond < 0.0f ? 0.0f : degreesPerSecond; }
+    void SetRotationRate(float degreesPerSecond) {
+        m_rotationRate = degreesPerSecond < 0.0f ? 0.0f : degreesPerSecond;
+    }
     float JumpImpulse() const { return m_jumpImpulse; }
     void SetJumpImpulse(float verticalSpeed) { m_jumpImpulse = verticalSpeed; }
     float GravityScale() const { return m_gravityScale; }

@@ -60,7 +60,8 @@ struct RecastData {
     }
 };
 
-void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec3>& vertices,
+            std::vector<int>& indices) {
     if (!object.ActiveInHierarchy()) return;
     const NavMeshSurface* surface = object.GetComponent<NavMeshSurface>();
     const bool marked = surface && surface->Enabled();
@@ -71,7 +72,8 @@ void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec
             if (c->Enabled() && !c->IsTrigger()) c->AppendWorldTriangles(vertices, indices);
     }
     const bool passOn = inherited || (marked && surface->IncludeChildren());
-    for (const auto& child : object.Children()) Gather(*child, passOn, groundLayer, vertices, indices);
+    for (const auto& child : object.Children())
+        Gather(*child, passOn, groundLayer, vertices, indices);
 }
 
 }  // namespace
@@ -89,7 +91,9 @@ struct NavMesh::Detour {
     }
 };
 
-NavMesh::NavMesh(Engine& engine) : m_engine(engine) { m_engine.SetService<NavMesh>(this); }
+NavMesh::NavMesh(Engine& engine) : m_engine(engine) {
+    m_engine.SetService<NavMesh>(this);
+}
 
 NavMesh::~NavMesh() {
     if (m_engine.GetService<NavMesh>() == this) m_engine.SetService<NavMesh>(nullptr);
@@ -101,15 +105,19 @@ void NavMesh::Clear() {
     m_polygons = 0;
 }
 
-bool NavMesh::IsBuilt() const { return m_detour != nullptr; }
+bool NavMesh::IsBuilt() const {
+    return m_detour != nullptr;
+}
 
-void NavMesh::GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+void NavMesh::GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices,
+                                     std::vector<int>& indices) {
     Gather(root, false, root.GetEngine().Layers().NameToLayer("Ground"), vertices, indices);
 }
 
 bool NavMesh::Build(Scene& scene) {
     std::vector<GameObject*> roots;
-    for (const auto& root : scene.Roots()) roots.push_back(root.get());
+    for (const auto& root : scene.Roots())
+        roots.push_back(root.get());
     return Build(roots, scene.Name());
 }
 
@@ -162,26 +170,31 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
     };
 
     data.solid = rcAllocHeightfield();
-    if (!data.solid || !rcCreateHeightfield(&ctx, *data.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!data.solid ||
+        !rcCreateHeightfield(&ctx, *data.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("heightfield");
     std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertexCount, indices.data(), triangleCount, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, vertexCount, indices.data(), areas.data(), triangleCount, *data.solid,
-                              cfg.walkableClimb))
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, vertexCount, indices.data(), triangleCount,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, vertexCount, indices.data(), areas.data(), triangleCount,
+                              *data.solid, cfg.walkableClimb))
         return fail("rasterizing");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *data.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *data.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *data.solid);
 
     data.compact = rcAllocCompactHeightfield();
-    if (!data.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *data.solid, *data.compact))
+    if (!data.compact ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *data.solid, *data.compact))
         return fail("compact heightfield");
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *data.compact)) return fail("eroding");
     if (!rcBuildDistanceField(&ctx, *data.compact)) return fail("distance field");
-    if (!rcBuildRegions(&ctx, *data.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+    if (!rcBuildRegions(&ctx, *data.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("regions");
 
     data.contours = rcAllocContourSet();
-    if (!data.contours || !rcBuildContours(&ctx, *data.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *data.contours))
+    if (!data.contours ||
+        !rcBuildContours(&ctx, *data.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *data.contours))
         return fail("contours");
     data.polyMesh = rcAllocPolyMesh();
     if (!data.polyMesh || !rcBuildPolyMesh(&ctx, *data.contours, cfg.maxVertsPerPoly, *data.polyMesh))
@@ -196,7 +209,8 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
         s_log.Warn("no walkable ground in {}: no navigation mesh", name);
         return false;
     }
-    for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    for (int i = 0; i < pm.npolys; ++i)
+        pm.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pm.verts;
@@ -222,7 +236,8 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
 
     unsigned char* navData = nullptr;
     int navDataSize = 0;
-    if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) return fail("Detour data (too many vertices?)");
+    if (!dtCreateNavMeshData(&params, &navData, &navDataSize))
+        return fail("Detour data (too many vertices?)");
 
     auto detour = std::make_unique<Detour>();
     detour->mesh = dtAllocNavMesh();
@@ -231,14 +246,17 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
         return fail("Detour mesh");
     }
     detour->query = dtAllocNavMeshQuery();
-    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, kQueryNodes))) return fail("Detour query");
+    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, kQueryNodes)))
+        return fail("Detour query");
     detour->filter.setIncludeFlags(kWalkableFlag);
     detour->filter.setExcludeFlags(0);
 
     m_detour = std::move(detour);
     m_name = std::string(name);
     m_polygons = pm.npolys;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     s_log.Info("built navigation mesh for {} in {} ms, {} polygons", name, ms, m_polygons);
     return true;
 }
@@ -248,7 +266,9 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) co
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_detour->query->findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest)) || !ref)
+    if (dtStatusFailed(
+            m_detour->query->findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest)) ||
+        !ref)
         return false;
     const Vec3 found(nearest[0], nearest[1], nearest[2]);
     // The search is a box; the answer must lie within the distance itself.
@@ -271,15 +291,16 @@ NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
     if (!startRef || !endRef) return NavPathStatus::kOffMesh;
 
     int count = 0;
-    const dtStatus status =
-        q.findPath(startRef, endRef, start, end, &m_detour->filter, m_detour->polys.data(), &count, kMaxPathPolys);
+    const dtStatus status = q.findPath(startRef, endRef, start, end, &m_detour->filter,
+                                       m_detour->polys.data(), &count, kMaxPathPolys);
     // Detour answers an unreachable target with a path to the closest polygon it can reach.
     if (dtStatusFailed(status) || count == 0 || m_detour->polys[static_cast<size_t>(count - 1)] != endRef)
         return NavPathStatus::kUnreachable;
 
     int cornerCount = 0;
-    if (dtStatusFailed(q.findStraightPath(start, end, m_detour->polys.data(), count, m_detour->straight.data(), nullptr,
-                                          nullptr, &cornerCount, kMaxCorners)))
+    if (dtStatusFailed(q.findStraightPath(start, end, m_detour->polys.data(), count,
+                                          m_detour->straight.data(), nullptr, nullptr, &cornerCount,
+                                          kMaxCorners)))
         return NavPathStatus::kUnreachable;
     for (int i = 0; i < cornerCount; ++i) {
         const float* c = &m_detour->straight[static_cast<size_t>(i) * 3];

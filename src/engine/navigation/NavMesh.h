@@ -31,7 +31,7 @@ struct NavMeshSettings {
     float agentMaxSlope = 45.0f;  // degrees
     float maxEdgeLength = 12.0f;
     float maxSimplificationError = 1.3f;
-    float minRegionSize = 8.0f;    // side, in cells, of the smallest island kept
+    float minRegionSize = 8.0f;     // side, in cells, of the smallest island kept
     float mergeRegionSize = 20.0f;  // side, in cells, below which regions merge with neighbours
     int maxVertsPerPoly = 6;
     float detailSampleDistance = 6.0f;  // in cells
@@ -65,7 +65,8 @@ public:
     bool Build(Scene& scene);
     bool Build(const std::vector<GameObject*>& roots, std::string_view name);
     // From world-space triangles (fronts up where walkable).
-    bool BuildFromTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name);
+    bool BuildFromTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                            std::string_view name);
     void Clear();
 
     bool IsBuilt() const;
@@ -79,7 +80,8 @@ public:
     NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
     // Appends the walkable triangles under `root` (see the header comment).
-    static void GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices, std::vector<int>& indices);
+    static void GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices,
+                                       std::vector<int>& indices);
 
 private:
     struct Detour;

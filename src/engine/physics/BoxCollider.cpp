@@ -48,7 +48,8 @@ void BoxCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<
     const size_t first = vertices.size();
     AppendBoxTriangles(Center(), m_size, vertices, indices);
     const Mat4& m = GetTransform().LocalToWorld();
-    for (size_t i = first; i < vertices.size(); ++i) vertices[i] = Vec3(m * Vec4(vertices[i], 1.0f));
+    for (size_t i = first; i < vertices.size(); ++i)
+        vertices[i] = Vec3(m * Vec4(vertices[i], 1.0f));
 }
 
 }  // namespace engine

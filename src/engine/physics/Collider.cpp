@@ -62,7 +62,8 @@ void AppendBoxTriangles(const Vec3& center, const Vec3& size, std::vector<Vec3>&
         {4, 5, 7}, {4, 7, 6},  // +z
     };
     for (const auto& f : kFaces)
-        for (int k : f) indices.push_back(base + k);
+        for (int k : f)
+            indices.push_back(base + k);
 }
 
 }  // namespace engine

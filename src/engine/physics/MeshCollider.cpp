@@ -18,7 +18,8 @@ namespace {
 // Convex hulls keep a thin skin so that resting debris sits on what it touches, not in it.
 constexpr float kHullMargin = 0.01f;
 
-void AppendHullTriangles(const std::vector<Vec3>& points, std::vector<Vec3>& vertices, std::vector<int>& indices) {
+void AppendHullTriangles(const std::vector<Vec3>& points, std::vector<Vec3>& vertices,
+                         std::vector<int>& indices) {
     if (points.size() < 4) return;
     btConvexHullComputer hull;
     hull.compute(&points[0].x, sizeof(Vec3), static_cast<int>(points.size()), 0.0f, 0.0f);
@@ -41,14 +42,17 @@ void AppendHullTriangles(const std::vector<Vec3>& points, std::vector<Vec3>& ver
             const Vec3 n = glm::cross(vertices[static_cast<size_t>(base + tri[1])] - p0,
                                       vertices[static_cast<size_t>(base + tri[2])] - p0);
             if (glm::dot(n, p0 - centroid) < 0.0f) std::swap(tri[1], tri[2]);
-            for (int k : tri) indices.push_back(base + k);
+            for (int k : tri)
+                indices.push_back(base + k);
             e = e->getNextEdgeOfFace();
         }
     }
 }
 }  // namespace
 
-MeshCollider::MeshCollider() { MakeNamedShape(m_shapeName, m_shapeSize, m_vertices, m_indices); }
+MeshCollider::MeshCollider() {
+    MakeNamedShape(m_shapeName, m_shapeSize, m_vertices, m_indices);
+}
 
 bool MeshCollider::MakeNamedShape(const std::string& name, const Vec3& size, std::vector<Vec3>& vertices,
                                   std::vector<int>& indices) {
@@ -126,7 +130,8 @@ void MeshCollider::Read(const Fields& fields) {
             fields.Error("vertices", "expected x, y, z for every vertex");
         } else {
             std::vector<Vec3> vertices;
-            for (size_t i = 0; i + 2 < coords.size(); i += 3) vertices.emplace_back(coords[i], coords[i + 1], coords[i + 2]);
+            for (size_t i = 0; i + 2 < coords.size(); i += 3)
+                vertices.emplace_back(coords[i], coords[i + 1], coords[i + 2]);
             std::vector<int> indices;
             bool good = true;
             if (hasIndices) {
@@ -146,7 +151,8 @@ void MeshCollider::Read(const Fields& fields) {
                 fields.Error("vertices", "a triangle mesh without indices needs three vertices per triangle");
                 good = false;
             } else if (!m_convex) {
-                for (size_t i = 0; i < vertices.size(); ++i) indices.push_back(static_cast<int>(i));
+                for (size_t i = 0; i < vertices.size(); ++i)
+                    indices.push_back(static_cast<int>(i));
             }
             if (good) {
                 m_vertices = std::move(vertices);
@@ -178,7 +184,8 @@ void MeshCollider::BuildShape(const Vec3& scale, physics::ShapeHolder& out) cons
     out.Reset();
     if (m_vertices.empty()) {
         // Only reachable from code that cleared the mesh: keep a valid shape all the same.
-        out.shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f) * physics::ToBt(m_shapeSize * scale));
+        out.shape =
+            std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f) * physics::ToBt(m_shapeSize * scale));
         return;
     }
     out.vertices.reserve(m_vertices.size() * 3);
@@ -187,8 +194,8 @@ void MeshCollider::BuildShape(const Vec3& scale, physics::ShapeHolder& out) cons
         out.vertices.insert(out.vertices.end(), {s.x, s.y, s.z});
     }
     if (m_convex || m_indices.size() < 3) {
-        auto hull = std::make_unique<btConvexHullShape>(out.vertices.data(), static_cast<int>(m_vertices.size()),
-                                                        static_cast<int>(3 * sizeof(float)));
+        auto hull = std::make_unique<btConvexHullShape>(
+            out.vertices.data(), static_cast<int>(m_vertices.size()), static_cast<int>(3 * sizeof(float)));
         hull->setMargin(kHullMargin);
         out.shape = std::move(hull);
         return;
@@ -207,10 +214,12 @@ void MeshCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector
     } else {
         const int base = static_cast<int>(vertices.size());
         vertices.insert(vertices.end(), m_vertices.begin(), m_vertices.end());
-        for (int i : m_indices) indices.push_back(base + i);
+        for (int i : m_indices)
+            indices.push_back(base + i);
     }
     const Mat4& m = GetTransform().LocalToWorld();
-    for (size_t i = first; i < vertices.size(); ++i) vertices[i] = Vec3(m * Vec4(Center() + vertices[i], 1.0f));
+    for (size_t i = first; i < vertices.size(); ++i)
+        vertices[i] = Vec3(m * Vec4(Center() + vertices[i], 1.0f));
 }
 
 }  // namespace engine

@@ -44,11 +44,14 @@ bool NearlyEqual(const Vec3& a, const Vec3& b) {
     return d.x <= kPoseEpsilon && d.y <= kPoseEpsilon && d.z <= kPoseEpsilon;
 }
 
-bool NearlyEqual(const Quat& a, const Quat& b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= 1e-7f; }
+bool NearlyEqual(const Quat& a, const Quat& b) {
+    return std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= 1e-7f;
+}
 
 // Collects whether two shapes touch, from Bullet's closest-point algorithms.
 struct TouchResult final : btManifoldResult {
-    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {
         m_closestPointDistanceThreshold = PhysicsWorld::kTouchDistance;
     }
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
@@ -59,7 +62,8 @@ struct TouchResult final : btManifoldResult {
 
 // The deepest penetration of shape A (the query shape) into B, as the move that frees A.
 struct PenetrationResult final : btManifoldResult {
-    PenetrationResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    PenetrationResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {}
     void addContactPoint(const btVector3& normalOnB, const btVector3&, btScalar depth) override {
         if (depth >= deepest) return;
         // Bullet's normal points from the manifold's second body to its first; the algorithm may
@@ -121,6 +125,7 @@ struct PhysicsWorld::Impl {
         bool mobile = false;
         bool inDynamics = false;  // its own object is in the dynamics world (solid, no body)
         int body = -1;            // the rigid body whose compound holds its shape
+        int owner = -1;           // the rigid body it belongs to, triggers included
         physics::ShapeHolder shape;
         std::unique_ptr<btCollisionShape> hullStandIn;  // a triangle mesh's hull on a dynamic body
         std::unique_ptr<btCollisionObject> object;
@@ -162,7 +167,8 @@ struct PhysicsWorld::Impl {
             const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
             const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
             if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-            if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+            if ((a->getCollisionFlags() | b->getCollisionFlags()) &
+                btCollisionObject::CF_NO_CONTACT_RESPONSE) {
                 // A body without colliders falls through everything.
                 return false;
             }
@@ -237,7 +243,8 @@ struct PhysicsWorld::Impl {
 
     int LayerOf(const btCollisionObject& o) const {
         const int index = o.getUserIndex();
-        if (o.getUserIndex2() == kBodyObject) return bodies[static_cast<size_t>(index)]->node->object->Layer();
+        if (o.getUserIndex2() == kBodyObject)
+            return bodies[static_cast<size_t>(index)]->node->object->Layer();
         return slots[static_cast<size_t>(index)].node->object->Layer();
     }
 
@@ -409,8 +416,9 @@ struct PhysicsWorld::Impl {
         rb.setUserIndex(index);
         rb.setUserIndex2(kBodyObject);
         const bool kinematic = b.component->IsKinematic();
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
-                                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.slots.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         rb.setCollisionFlags(flags);
@@ -446,8 +454,9 @@ struct PhysicsWorld::Impl {
             btCollisionShape* shape = s.shape.shape.get();
             if (dynamic && shape->isConcave()) {
                 if (!s.hullStandIn) {
-                    s_log.Debug("'{}': a moving rigid body cannot use a triangle mesh; its convex hull stands in",
-                                s.node->object->Name());
+                    s_log.Debug(
+                        "'{}': a moving rigid body cannot use a triangle mesh; its convex hull stands in",
+                        s.node->object->Name());
                     auto hull = std::make_unique<btConvexHullShape>(
                         s.shape.vertices.data(), static_cast<int>(s.shape.vertices.size() / 3),
                         static_cast<int>(3 * sizeof(float)));
@@ -458,8 +467,9 @@ struct PhysicsWorld::Impl {
             }
             compound->addChildShape(bodyInverse * SlotTransform(s), shape);
         }
-        b.body->setCollisionShape(compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(compound.get())
-                                                                     : &placeholder);
+        b.body->setCollisionShape(compound->getNumChildShapes() > 0
+                                      ? static_cast<btCollisionShape*>(compound.get())
+                                      : &placeholder);
         b.compound = std::move(compound);
         AddBodyToWorld(b, index);
     }
@@ -516,7 +526,8 @@ struct PhysicsWorld::Impl {
                 // A collider on a child that moved inside its body.
                 const auto at = std::find(b.slots.begin(), b.slots.end(), index) - b.slots.begin();
                 if (at < b.compound->getNumChildShapes())
-                    b.compound->updateChildTransform(static_cast<int>(at), BodyPose(b).inverse() * SlotTransform(s), true);
+                    b.compound->updateChildTransform(static_cast<int>(at),
+                                                     BodyPose(b).inverse() * SlotTransform(s), true);
             }
         }
         UpdateBounds(index);
@@ -541,7 +552,8 @@ struct PhysicsWorld::Impl {
             }
         }
         const Vec3 scale = glm::abs(t.LossyScale());
-        for (size_t i = 0; i < n.colliders.size(); ++i) SyncSlot(n.colliders[i], scale, false);
+        for (size_t i = 0; i < n.colliders.size(); ++i)
+            SyncSlot(n.colliders[i], scale, false);
         RememberLocal(n);
     }
 
@@ -579,7 +591,8 @@ struct PhysicsWorld::Impl {
         const btCollisionObject* ob = b.object.get();
         btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
-        btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        btCollisionAlgorithm* algorithm =
+            dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
         if (!algorithm) return false;
         TouchResult result(&wa, &wb);
         algorithm->processCollision(&wa, &wb, dynamics.getDispatchInfo(), &result);
@@ -602,7 +615,7 @@ struct PhysicsWorld::Impl {
         if (!b.live) return;
         if (!a.trigger && !b.trigger) return;
         if (a.node == b.node) return;
-        if (a.body >= 0 && a.body == b.body) return;
+        if (a.owner >= 0 && a.owner == b.owner) return;
         // Two moved colliders: the one with the smaller slot speaks for the pair.
         if (b.movedStep == step && bi < ai) return;
         if (!LayersCollide(a.node->object->Layer(), b.node->object->Layer())) return;
@@ -641,9 +654,9 @@ struct PhysicsWorld::Impl {
             if (!s.live || s.movedStep != step || s.queriedStep == step) continue;
             s.queriedStep = step;
             policy.slot = index;
-            const btDbvtVolume volume = btDbvtVolume::FromMM(
-                s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
-                s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
+            const btDbvtVolume volume =
+                btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
+                                     s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
             mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
             if (s.mobile) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
         }
@@ -681,15 +694,22 @@ struct PhysicsWorld::Impl {
         // Components live until the end of the frame even when destroyed now, so the list can be
         // walked while the callbacks change it.
         const size_t begin = receivers.size();
-        for (const auto& c : object.Components()) receivers.push_back(c.get());
+        for (const auto& c : object.Components())
+            receivers.push_back(c.get());
         for (size_t k = begin; k < receivers.size(); ++k) {
             if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) break;
             Component* c = receivers[k];
             if (!c->IsActiveAndEnabled()) continue;
             switch (e.kind) {
-                case Event::kEnter: c->OnTriggerEnter(*other); break;
-                case Event::kStay: c->OnTriggerStay(*other); break;
-                case Event::kExit: c->OnTriggerExit(*other); break;
+                case Event::kEnter:
+                    c->OnTriggerEnter(*other);
+                    break;
+                case Event::kStay:
+                    c->OnTriggerStay(*other);
+                    break;
+                case Event::kExit:
+                    c->OnTriggerExit(*other);
+                    break;
             }
         }
         receivers.resize(begin);
@@ -713,15 +733,17 @@ struct PhysicsWorld::Impl {
     template <typename Visit>
     struct LeafVisitor final : btDbvt::ICollide {
         explicit LeafVisitor(Visit& v) : visit(v) {}
-        void Process(const btDbvtNode* leaf) override { visit(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data))); }
+        void Process(const btDbvtNode* leaf) override {
+            visit(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
+        }
         Visit& visit;
     };
 
     // Calls visit(slot) for every leaf whose bounds a box of local bounds [boxMin, boxMax]
     // touches on its way from `from` to `to` (a ray when the box is empty).
     template <typename Visit>
-    void SweepLeaves(const btVector3& from, const btVector3& to, const btVector3& boxMin, const btVector3& boxMax,
-                     Visit&& visit) const {
+    void SweepLeaves(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                     const btVector3& boxMax, Visit&& visit) const {
         btVector3 direction = to - from;
         const btScalar length = direction.length();
         if (length > 1e-9f) {
@@ -734,8 +756,10 @@ struct PhysicsWorld::Impl {
                                 direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
         unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
         LeafVisitor<Visit> policy(visit);
-        mobileTree.rayTestInternal(mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax, rayStack, policy);
-        staticTree.rayTestInternal(staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax, rayStack, policy);
+        mobileTree.rayTestInternal(mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                   rayStack, policy);
+        staticTree.rayTestInternal(staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                   rayStack, policy);
     }
 
     template <typename Visit>
@@ -749,7 +773,8 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& engine, int systemOrder) : m_engine(engine), m_impl(std::make_unique<Impl>(*this)) {
+PhysicsWorld::PhysicsWorld(Engine& engine, int systemOrder)
+    : m_engine(engine), m_impl(std::make_unique<Impl>(*this)) {
     m_engine.SetService<PhysicsWorld>(this);
     m_engine.AddSystem(*this, systemOrder);
     // Objects that were live before the world existed join it now: bodies first, so that their
@@ -824,7 +849,9 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
         if (b->live) b->component->ApplySettings();
 }
 
-Vec3 PhysicsWorld::Gravity() const { return ToVec3(m_impl->dynamics.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return ToVec3(m_impl->dynamics.getGravity());
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a >= LayerTable::kCount || b < 0 || b >= LayerTable::kCount) {
@@ -843,21 +870,29 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     // paired again under the new rule.
     Impl& w = *m_impl;
     for (size_t i = 0; i < w.bodies.size(); ++i)
-        if (w.bodies[i]->live && !w.bodies[i]->component->IsKinematic()) w.RebuildBodyShape(static_cast<int>(i));
+        if (w.bodies[i]->live && !w.bodies[i]->component->IsKinematic())
+            w.RebuildBodyShape(static_cast<int>(i));
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const { return m_impl->LayersCollide(a, b); }
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return m_impl->LayersCollide(a, b);
+}
 
 uint32_t PhysicsWorld::CollisionMask(int layer) const {
     if (layer < 0 || layer >= LayerTable::kCount) return kAllLayers;
     return m_impl->layerMasks[static_cast<size_t>(layer)];
 }
 
-int PhysicsWorld::ColliderCount() const { return m_impl->activeColliders; }
-int PhysicsWorld::ContactCount() const { return m_impl->pairs.Size(); }
+int PhysicsWorld::ColliderCount() const {
+    return m_impl->activeColliders;
+}
+int PhysicsWorld::ContactCount() const {
+    return m_impl->pairs.Size();
+}
 int PhysicsWorld::BodyCount() const {
     int n = 0;
-    for (const auto& b : m_impl->bodies) n += b->live ? 1 : 0;
+    for (const auto& b : m_impl->bodies)
+        n += b->live ? 1 : 0;
     return n;
 }
 
@@ -883,6 +918,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.trigger = collider.IsTrigger();
     s.mobile = w.IsMobile(node.object);
     s.body = -1;
+    s.owner = -1;
     s.leaf = nullptr;
     s.movedStep = 0;
     s.queriedStep = 0;
@@ -895,10 +931,11 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.object->setWorldTransform(w.SlotTransform(s));
     s.object->setUserIndex(index);
     s.object->setUserIndex2(kSlotObject);
+    s.owner = w.FindBody(node.object);
     // Triggers stay out of the dynamics world; so do colliders that shape a rigid body.
     if (!s.trigger) {
-        if (const int body = w.FindBody(node.object); body >= 0) {
-            w.AttachToBody(index, body);
+        if (s.owner >= 0) {
+            w.AttachToBody(index, s.owner);
         } else {
             w.AddToDynamics(s, index);
         }
@@ -932,7 +969,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     s.collider = nullptr;
     Impl::Node& node = *s.node;
     s.node = nullptr;
-    node.colliders.erase(std::remove(node.colliders.begin(), node.colliders.end(), index), node.colliders.end());
+    node.colliders.erase(std::remove(node.colliders.begin(), node.colliders.end(), index),
+                         node.colliders.end());
     w.RememberLocal(node);
     w.ReleaseNodeIfUnused(node);
     w.freeSlots.push_back(index);
@@ -1100,8 +1138,9 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     btVector3 point{0, 0, 0};
     const btCollisionObject* object = nullptr;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A surface the shape leaves or slides along does not stop it.
         if (n.dot(motion) >= -1e-4f * motion.length()) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
@@ -1113,8 +1152,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height, uint32_t layerMask,
-                                const GameObject* ignore, SweepHit& hit) const {
+bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
+                                uint32_t layerMask, const GameObject* ignore, SweepHit& hit) const {
     Impl& w = *m_impl;
     w.SyncDirty();
     btCapsuleShape capsule(radius, std::max(height - 2.0f * radius, 0.0f));
@@ -1132,8 +1171,9 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
         const int layer = s.node->object->Layer();
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
         const btCollisionObject* before = callback.object;
-        btCollisionWorld::objectQuerySingle(&capsule, fromT, toT, s.object.get(), s.object->getCollisionShape(),
-                                            s.object->getWorldTransform(), callback, 0.0f);
+        btCollisionWorld::objectQuerySingle(&capsule, fromT, toT, s.object.get(),
+                                            s.object->getCollisionShape(), s.object->getWorldTransform(),
+                                            callback, 0.0f);
         if (callback.object != before) best = slot;
     });
     if (best < 0) return false;
@@ -1165,8 +1205,10 @@ Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float he
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
         const btCollisionObject* other = s.object.get();
         btCollisionObjectWrapper wa(nullptr, &capsule, &probe, probe.getWorldTransform(), -1, -1);
-        btCollisionObjectWrapper wb(nullptr, other->getCollisionShape(), other, other->getWorldTransform(), -1, -1);
-        btCollisionAlgorithm* algorithm = w.dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        btCollisionObjectWrapper wb(nullptr, other->getCollisionShape(), other, other->getWorldTransform(),
+                                    -1, -1);
+        btCollisionAlgorithm* algorithm =
+            w.dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
         if (!algorithm) return;
         PenetrationResult result(&wa, &wb);
         algorithm->processCollision(&wa, &wb, w.dynamics.getDispatchInfo(), &result);

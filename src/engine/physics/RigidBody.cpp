@@ -78,7 +78,9 @@ void RigidBody::AddImpulse(const Vec3& impulse) {
     m_body->activate(true);
 }
 
-Vec3 RigidBody::Velocity() const { return m_body ? ToVec3(m_body->getLinearVelocity()) : m_startVelocity; }
+Vec3 RigidBody::Velocity() const {
+    return m_body ? ToVec3(m_body->getLinearVelocity()) : m_startVelocity;
+}
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     if (!m_body) {
@@ -90,7 +92,9 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
     m_body->activate(true);
 }
 
-Vec3 RigidBody::AngularVelocity() const { return m_body ? ToVec3(m_body->getAngularVelocity()) : Vec3(0.0f); }
+Vec3 RigidBody::AngularVelocity() const {
+    return m_body ? ToVec3(m_body->getAngularVelocity()) : Vec3(0.0f);
+}
 
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     if (!m_body || m_kinematic) return;
@@ -98,7 +102,9 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     m_body->activate(true);
 }
 
-bool RigidBody::IsSleeping() const { return m_body && !m_kinematic && !m_body->isActive(); }
+bool RigidBody::IsSleeping() const {
+    return m_body && !m_kinematic && !m_body->isActive();
+}
 
 void RigidBody::Sleep() {
     if (m_body && !m_kinematic) m_body->setActivationState(ISLAND_SLEEPING);

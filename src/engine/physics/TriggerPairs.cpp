@@ -26,7 +26,8 @@ size_t TriggerPairs::Probe(uint64_t key) const {
 void TriggerPairs::Grow() {
     const size_t size = m_table.empty() ? 64 : m_table.size() * 2;
     m_table.assign(size, -1);
-    for (size_t i = 0; i < m_pairs.size(); ++i) m_table[Probe(Key(m_pairs[i].a, m_pairs[i].b))] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < m_pairs.size(); ++i)
+        m_table[Probe(Key(m_pairs[i].a, m_pairs[i].b))] = static_cast<int32_t>(i);
 }
 
 TriggerPairs::Pair* TriggerPairs::Find(int a, int b) {

@@ -32,7 +32,9 @@ public:
     const Pair& At(int index) const { return m_pairs[static_cast<size_t>(index)]; }
 
 private:
-    static uint64_t Key(int a, int b) { return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b); }
+    static uint64_t Key(int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    }
     size_t Home(uint64_t key) const;
     // Index slot of the table holding `key`, or of the empty slot where it would go.
     size_t Probe(uint64_t key) const;

@@ -419,7 +419,15 @@ void DrawListBuilder::BuildTrails(FrameDrawLists& out) {
             const Vec4 color = glm::mix(t->StartColor(), t->EndColor(), age);
             const Vec3 l = p - side * half, r = p + side * half;
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
-            if (i > 0) PushQuad(dst, prevL, prevR, r, l, Vec2(prevU, 0.0f), Vec2(u, 1.0f), prevColor, color);
+            if (i > 0) {
+                // uv.x runs along the ribbon, uv.y across it (the shader softens the edges).
+                const DynamicVertex a{prevL, Vec2(prevU, 0.0f), prevColor};
+                const DynamicVertex b{l, Vec2(u, 0.0f), color};
+                const DynamicVertex c{r, Vec2(u, 1.0f), color};
+                const DynamicVertex d{prevR, Vec2(prevU, 1.0f), prevColor};
+                dst.push_back(a), dst.push_back(b), dst.push_back(c);
+                dst.push_back(a), dst.push_back(c), dst.push_back(d);
+            }
             prevL = l, prevR = r, prevColor = color, prevU = u;
         }
     }

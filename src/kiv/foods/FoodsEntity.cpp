@@ -29,7 +29,7 @@ FoodsIdle::FoodsIdle() {
     if (GameEntry::Base) _layerMask = GameEntry::Base->Layers().Mask({"Ground"});
 }
 
-void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&) {
+void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
     _moveSpeed = 50.0f;
     if (!owner->Data) return;
     engine::Transform& t = owner->CachedTransform();
@@ -43,14 +43,14 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>
     if (!physics || !physics->Raycast(t.Position() + engine::Vec3(0, 10, 0), down, 50.0f, _layerMask, hit)) owner->OutSideSize();
 }
 
-void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&, float dt) {
+void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm&, float dt) {
     engine::Transform& t = owner->CachedTransform();
     engine::Vec3 e = t.LocalEulerAngles();
     e.y += _moveSpeed * dt;
     t.SetLocalEulerAngles(e);
 }
 
-void FoodsMove::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>&) {
+void FoodsMove::OnEnter(FoodsEntity* owner, Fsm&) {
     if (!owner->Data) return;
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->StartPos);
@@ -58,7 +58,7 @@ void FoodsMove::OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>
                                   static_cast<float>(MathUtility::Random(0, 180))));
 }
 
-void FoodsMove::OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) {
+void FoodsMove::OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) {
     _moveInterval -= dt;
     if (_moveInterval <= 0.0f) {
         fsm.ChangeState(FoodsState::FoodsIdle);

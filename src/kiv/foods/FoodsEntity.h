@@ -21,16 +21,16 @@ public:
     FoodsIdle();
     uint32_t _layerMask = 0;
     float _moveSpeed = 50.0f;
-    void OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm) override;
-    void OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) override;
+    void OnEnter(FoodsEntity* owner, Fsm& fsm) override;
+    void OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) override;
 };
 
 class FoodsMove : public FoodsStateBase {
 public:
     float _moveInterval = 0.6f;
     engine::Vec3 _moveDir{0.0f};
-    void OnEnter(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm) override;
-    void OnUpdate(FoodsEntity* owner, Fsm::KivFSM<FoodsEntity, FoodsState>& fsm, float dt) override;
+    void OnEnter(FoodsEntity* owner, Fsm& fsm) override;
+    void OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) override;
 };
 
 class FoodsFsm : public Fsm::KivFSM<FoodsEntity, FoodsState> {

@@ -10,6 +10,8 @@
 #include "framework/resource/ResourceService.h"
 #include "framework/ui/UIService.h"
 #include "kiv/camera/Camerafollow.h"
+#include "kiv/camera/GameViewPortComponent.h"
+#include "kiv/camera/ViewPortComponent.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/data/EntityData.h"
 #include "kiv/game/GameEntry.h"
@@ -17,9 +19,12 @@
 #include "kiv/game/StageIndexComponent.h"
 #include "kiv/game/UserComponent.h"
 #include "kiv/services/AdComponent.h"
+#include "kiv/stage/FinshlineComponent.h"
+#include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/KivCanvasScaler.h"
+#include "kiv/ui/MatManager.h"
 #include "kiv/ui/SplashView.h"
 
 namespace KivSpace {
@@ -32,6 +37,7 @@ NativeComponent* GameEntry::Native = nullptr;
 namespace {
 const engine::Logger s_log{"Game"};
 constexpr const char* kLaunchScene = "Assets/GameMain/Scenes/Launch.scene";
+constexpr const char* kMaterials = "Assets/GameMain/Materials/Materials.json";
 constexpr const char* kEntityGroups[] = {"Player", "Default",     "Foods",    "Effect",
                                          "Door",   "CheckPlayer", "EggShell", "LevelUI"};
 }  // namespace
@@ -43,6 +49,11 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<StageIndexComponent>("StageIndexComponent");
     factory.Register<FoodsStageIndex>("FoodsStageIndex");
     factory.Register<Camerafollow>("Camerafollow");
+    factory.Register<ViewPortComponent>("ViewPortComponent");
+    factory.Register<GameViewPortComponent>("GameViewPortComponent");
+    factory.Register<FinshlineComponent>("FinshlineComponent");
+    factory.Register<MatManager>("MatManager");
+    factory.Register<ColorManager>("ColorManager");
     factory.Register<CommonButton>("CommonButton");
     factory.Register<KivCanvasScaler>("KivCanvasScaler");
     factory.Register<HomeForm>("HomeForm");
@@ -53,6 +64,13 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
     : m_engine(engine), m_options(std::move(options)) {
+    m_systems = std::make_unique<engine::EngineSystems>(engine);
+    // Ragdoll parts tumble on the ground and meet nothing else: not their own racer's movement,
+    // not the triggers of foods and doors.
+    const engine::LayerTable& layers = engine.Layers();
+    if (const int debris = layers.NameToLayer("Debris"); debris >= 0)
+        for (int other = 0; other < engine::LayerTable::kCount; ++other)
+            m_systems->Physics().SetLayerCollision(debris, other, other == layers.NameToLayer("Ground"));
     m_framework = std::make_unique<framework::Framework>(
         engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
     m_user = std::make_unique<UserComponent>();
@@ -87,6 +105,11 @@ GameApp::~GameApp() {
 bool GameApp::Start() {
     std::string text;
     std::string error;
+    if (m_framework->Resource().ReadNow(kMaterials, text, error)) {
+        m_systems->Materials().Load(text, "Materials.json");
+    } else {
+        s_log.Error("Can not read the materials '{}': {}", kMaterials, error);
+    }
     if (!m_framework->Resource().ReadNow(kLaunchScene, text, error)) {
         s_log.Error("Can not read the launch scene '{}': {}", kLaunchScene, error);
         return false;

@@ -80,7 +80,7 @@ void LevelGame::LevelSceneManager_OnLevelSceneLoad(const std::string& sceneAseet
 void LevelGame::OnStart() {
     UIExtension::OpenUIForm(UIFormId::GameForm);
     if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get())
-        follower->SetView(ViewPort::GameView);
+        follower->SetViewPort(ViewPort::GameView);
 }
 
 void LevelGame::OnFinish(GameFinish gameFinish) {

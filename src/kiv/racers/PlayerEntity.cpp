@@ -6,6 +6,8 @@
 #include "engine/navigation/CharacterMovement.h"
 #include "engine/physics/Collider.h"
 #include "kiv/camera/Camerafollow.h"
+#include "framework/datatable/DataTableService.h"
+#include "kiv/data/DRPlayerLevel.h"
 #include "kiv/data/EntityDataFactory.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/foods/FoodsManager.h"

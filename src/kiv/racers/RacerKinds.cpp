@@ -1,3 +1,4 @@
+#include "engine/core/GameObject.h"
 #include "kiv/game/MathUtility.h"
 #include "kiv/racers/AIPlayerEntity.h"
 #include "kiv/racers/MyPlayerEntity.h"

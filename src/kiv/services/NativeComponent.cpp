@@ -16,6 +16,10 @@ void NativeComponent::Vibrate(const std::vector<long>& pattern, int repeat) {
     Record("vibrate", p.dump() + (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
 }
 
+void NativeComponent::Vibrate(long patter, int repeat) {
+    Record("vibrate", std::to_string(patter) + (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
+}
+
 void NativeComponent::ShowToast(const std::string& text) { Record("toast", text); }
 
 void NativeComponent::Record(const std::string& kind, const std::string& detail) {

@@ -18,6 +18,8 @@ public:
     explicit NativeComponent(std::filesystem::path logFile) : m_logFile(std::move(logFile)) {}
 
     void Vibrate(const std::vector<long>& pattern, int repeat);
+    // One vibration of `patter` milliseconds.
+    void Vibrate(long patter, int repeat);
     void ShowToast(const std::string& text);
     int Requests() const { return m_requests; }
 

@@ -1,4 +1,6 @@
 # Sources of kiv/stage.
 target_sources(kiv_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Checkpoints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DoublyDoorManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FinshlineComponent.cpp
 )

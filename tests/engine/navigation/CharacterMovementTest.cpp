@@ -117,7 +117,8 @@ TEST_F(Characters, AnalogInputScalesTheSpeedDownToTheMinimum) {
         float minimum;
         float speed;
     };
-    const Case cases[] = {{1.0f, 0.0f, 5.0f}, {0.5f, 0.0f, 2.5f}, {3.0f, 0.0f, 5.0f}, {0.2f, 2.0f, 2.0f}, {0.5f, 50.0f, 50.0f}};
+    const Case cases[] = {
+        {1.0f, 0.0f, 5.0f}, {0.5f, 0.0f, 2.5f}, {3.0f, 0.0f, 5.0f}, {0.2f, 2.0f, 2.0f}, {0.5f, 50.0f, 50.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         racer->GetTransform().SetPosition(Vec3(0.0f));
@@ -218,7 +219,8 @@ TEST_F(Characters, ItsOwnTriggerMeetsRestingFoodsOnTheWay) {
     trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
     trigger->SetTrigger(true);
     auto* heard = racer->AddComponent<TriggerRecorder>();
-    for (int i = 1; i <= 5; ++i) Sphere("food", Vec3(0.0f, 0.3f, 2.0f * static_cast<float>(i)), 0.3f, "Food", true);
+    for (int i = 1; i <= 5; ++i)
+        Sphere("food", Vec3(0.0f, 0.3f, 2.0f * static_cast<float>(i)), 0.3f, "Food", true);
     mover->MoveToLocation(Vec3(0.0f, 0.0f, 12.0f));
     Step(150);
     EXPECT_EQ(heard->Count("Enter:food"), 5) << heard->Joined();

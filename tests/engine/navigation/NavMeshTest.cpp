@@ -42,16 +42,19 @@ TEST_F(NavMeshes, APathLeadsAlongTheStripUpTheRampAndNoneToTheIsland) {
     EXPECT_GT(nav.PolygonCount(), 0);
 
     std::vector<Vec3> corners;
-    ASSERT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(2.0f, 2.0f, 40.0f), corners), NavPathStatus::kComplete);
+    ASSERT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(2.0f, 2.0f, 40.0f), corners),
+              NavPathStatus::kComplete);
     ASSERT_GE(corners.size(), 2u);
     EXPECT_NEAR(corners.front().z, -15.0f, 0.5f);
     EXPECT_NEAR(corners.back().x, 2.0f, 0.5f);
     EXPECT_NEAR(corners.back().y, 2.0f, 0.5f);
     EXPECT_NEAR(corners.back().z, 40.0f, 0.5f);
 
-    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(40.0f, 0.0f, 0.0f), corners), NavPathStatus::kUnreachable);
+    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(40.0f, 0.0f, 0.0f), corners),
+              NavPathStatus::kUnreachable);
     EXPECT_TRUE(corners.empty());
-    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(100.0f, 0.0f, 100.0f), corners), NavPathStatus::kOffMesh);
+    EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(100.0f, 0.0f, 100.0f), corners),
+              NavPathStatus::kOffMesh);
 }
 
 TEST_F(NavMeshes, TheNearestPointIsFoundWithinOneUnitAndNotFiveUnitsAbove) {

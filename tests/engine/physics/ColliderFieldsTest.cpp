@@ -69,7 +69,8 @@ TEST_F(ColliderFields, ARampFromAFileIsSolidWhereItsSlopeIs) {
     // The slope climbs 2 over 8 along +z, from y = -1 at z = -4 to y = 1 at z = 4.
     engine::RaycastHit hit;
     for (float z : {-3.0f, 0.0f, 3.0f}) {
-        ASSERT_TRUE(world.Raycast(Vec3(0.0f, 5.0f, z), Vec3(0.0f, -1.0f, 0.0f), 20.0f, Mask({"Ground"}), hit)) << z;
+        ASSERT_TRUE(world.Raycast(Vec3(0.0f, 5.0f, z), Vec3(0.0f, -1.0f, 0.0f), 20.0f, Mask({"Ground"}), hit))
+            << z;
         EXPECT_NEAR(hit.point.y, z * 0.25f, 1e-3f) << z;
     }
 }

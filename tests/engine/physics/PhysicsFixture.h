@@ -28,12 +28,14 @@ public:
 
     std::string Joined() const {
         std::string s;
-        for (const auto& l : lines) s += l + " ";
+        for (const auto& l : lines)
+            s += l + " ";
         return s;
     }
     int Count(const std::string& prefix) const {
         int n = 0;
-        for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (const auto& l : lines)
+            n += l.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
     void OnTriggerEnter(engine::Collider& other) override { Note("Enter", other); }
@@ -62,14 +64,15 @@ protected:
 
     // Runs `count` frames of one fixed step each.
     void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) engine.Frame(0.02f);
+        for (int i = 0; i < count; ++i)
+            engine.Frame(0.02f);
     }
 
     int Layer(const char* name) { return engine.Layers().NameToLayer(name); }
     uint32_t Mask(std::initializer_list<std::string_view> names) { return engine.Layers().Mask(names); }
 
-    engine::GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size, const char* layer = "Default",
-                            bool trigger = false) {
+    engine::GameObject& Box(const std::string& name, const Vec3& position, const Vec3& size,
+                            const char* layer = "Default", bool trigger = false) {
         engine::GameObject& o = engine.CreateObject(name);
         o.SetLayer(Layer(layer));
         o.GetTransform().SetPosition(position);
@@ -84,8 +87,8 @@ protected:
         return Box("Ground", Vec3(center.x, top - size.y * 0.5f, center.z), size, "Ground");
     }
 
-    engine::GameObject& Sphere(const std::string& name, const Vec3& position, float radius, const char* layer = "Default",
-                               bool trigger = false) {
+    engine::GameObject& Sphere(const std::string& name, const Vec3& position, float radius,
+                               const char* layer = "Default", bool trigger = false) {
         engine::GameObject& o = engine.CreateObject(name);
         o.SetLayer(Layer(layer));
         o.GetTransform().SetPosition(position);

@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsFixture.h"
 
+#include "engine/core/Engine.h"
+#include "engine/physics/RigidBody.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,14 +27,16 @@ protected:
 
 TEST_F(Raycasts, ALayerMaskedRayHitsTheGroundAndIgnoresOtherLayers) {
     RaycastHit hit;
-    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -2.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    ASSERT_TRUE(
+        world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -2.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
     EXPECT_EQ(hit.collider->GetGameObject().Name(), "Ground");
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
     EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
 
     // The same ray against every layer stops at the crate.
-    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f,
+                              engine::PhysicsWorld::kAllLayers, hit));
     EXPECT_EQ(hit.collider->GetGameObject().Name(), "crate");
     EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
 }
@@ -46,10 +51,14 @@ TEST_F(Raycasts, TriggersAreSkippedUnlessAskedFor) {
 
 TEST_F(Raycasts, RaysStopAtTheirLengthAndMissWhatIsNotThere) {
     RaycastHit hit;
-    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 9.9f, Mask({"Ground"}), hit));
-    EXPECT_FALSE(world.Raycast(Vec3(50.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
-    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
-    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+    EXPECT_FALSE(
+        world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 9.9f, Mask({"Ground"}), hit));
+    EXPECT_FALSE(
+        world.Raycast(Vec3(50.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    EXPECT_FALSE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), 50.0f,
+                               engine::PhysicsWorld::kAllLayers, hit));
+    EXPECT_FALSE(
+        world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
 }
 
 TEST_F(Raycasts, RaysSeeWhereObjectsAreNowAndHowBigTheyAre) {
@@ -58,16 +67,50 @@ TEST_F(Raycasts, RaysSeeWhereObjectsAreNowAndHowBigTheyAre) {
     // Moved by code between steps: a ray right after sees the new place.
     ground->GetTransform().Translate(Vec3(0.0f, -2.0f, 0.0f));
     RaycastHit hit;
-    ASSERT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
+    ASSERT_TRUE(
+        world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Ground"}), hit));
     EXPECT_NEAR(hit.point.y, -2.0f, 1e-3f);
 
     // A sphere of radius 0.5 on an object scaled by 3 is hit 1.5 from its centre.
     GameObject& ball = Sphere("ball", Vec3(8.0f, 5.0f, 0.0f), 0.5f, "Default");
     ball.GetTransform().SetLocalScale(Vec3(3.0f));
-    ASSERT_TRUE(world.Raycast(Vec3(8.0f, 5.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 50.0f, Mask({"Default"}), hit));
+    ASSERT_TRUE(
+        world.Raycast(Vec3(8.0f, 5.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 50.0f, Mask({"Default"}), hit));
     EXPECT_EQ(hit.collider->GetGameObject().Name(), "ball");
     EXPECT_NEAR(hit.point.z, -1.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsThereAndOneGoneFirstLetsGo) {
+    engine::Engine engine;
+    GameObject& ground = engine.CreateObject("Ground");
+    ground.SetLayer(engine.Layers().NameToLayer("Ground"));
+    ground.AddComponent<engine::BoxCollider>()->SetSize(Vec3(10.0f, 1.0f, 10.0f));
+    auto* crate = engine.CreateObject("crate").AddComponent<engine::BoxCollider>();
+    crate->GetTransform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
+    auto* body = crate->GetGameObject().AddComponent<engine::RigidBody>();
+    EXPECT_FALSE(crate->InWorld());
+    {
+        engine::PhysicsWorld world(engine);
+        EXPECT_EQ(engine.GetService<engine::PhysicsWorld>(), &world);
+        EXPECT_EQ(world.ColliderCount(), 2);
+        EXPECT_EQ(world.BodyCount(), 1);
+        RaycastHit hit;
+        EXPECT_TRUE(world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 20.0f,
+                                  engine.Layers().Mask({"Ground"}), hit));
+        for (int i = 0; i < 100; ++i)
+            engine.Frame(0.02f);
+        EXPECT_NEAR(crate->GetTransform().Position().y, 1.0f, 0.05f);
+    }
+    // The world is gone; the components live on without it.
+    EXPECT_EQ(engine.GetService<engine::PhysicsWorld>(), nullptr);
+    EXPECT_FALSE(crate->InWorld());
+    body->AddForce(Vec3(1.0f));
+    crate->SetSize(Vec3(2.0f));
+    crate->GetGameObject().SetActive(false);
+    engine.Frame(0.02f);
+    engine.Destroy(ground);
+    engine.Frame(0.02f);
 }
 
 }  // namespace

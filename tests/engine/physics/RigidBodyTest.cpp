@@ -119,7 +119,8 @@ TEST_F(RigidBodies, LayersThatDoNotCollideFallThroughEachOther) {
 TEST_F(RigidBodies, AWorldWithNothingInItSteps) {
     Step(5);
     engine::RaycastHit hit;
-    EXPECT_FALSE(world.Raycast(Vec3(0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f, engine::PhysicsWorld::kAllLayers, hit));
+    EXPECT_FALSE(
+        world.Raycast(Vec3(0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f, engine::PhysicsWorld::kAllLayers, hit));
     EXPECT_EQ(world.ColliderCount(), 0);
 }
 

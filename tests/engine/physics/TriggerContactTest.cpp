@@ -49,7 +49,8 @@ TEST_F(TriggerContacts, SphereThroughBoxStartsStaysAndEndsInTheRightSteps) {
             return s;
         };
         const std::string expectSphere =
-            "Enter:box@4 Stay:box@5 Stay:box@6 Stay:box@7 Stay:box@8 Stay:box@9 Stay:box@10 Stay:box@11 Exit:box@12 ";
+            "Enter:box@4 Stay:box@5 Stay:box@6 Stay:box@7 Stay:box@8 Stay:box@9 Stay:box@10 Stay:box@11 "
+            "Exit:box@12 ";
         EXPECT_EQ(rebase(*onSphere), expectSphere);
         std::string expectBox = expectSphere;
         for (size_t p = expectBox.find("box"); p != std::string::npos; p = expectBox.find("box", p + 6))
@@ -85,15 +86,29 @@ TEST_F(TriggerContacts, OnlyPairsWithATriggerAndAMovingSideMeet) {
     EXPECT_EQ(onFood->Joined(), "Enter:ground@" + std::to_string(engine.GetTime().fixedStepCount) + " ");
 }
 
-TEST_F(TriggerContacts, CollidersOfOneObjectNeverMeetEachOther) {
+TEST_F(TriggerContacts, CollidersOfOneObjectOrOneBodyNeverMeetEachOther) {
     GameObject& racer = Sphere("racer", Vec3(0.0f), 0.5f, "Player", true);
     auto* capsule = racer.AddComponent<engine::CapsuleCollider>();
     capsule->SetTrigger(true);
     MakeKinematic(racer);
-    auto* heard = racer.AddComponent<TriggerRecorder>();
+    // A body model: a trigger on one child, a solid on another, one kinematic body over both.
+    GameObject& model = engine.CreateObject("model");
+    GameObject& sensor = engine.CreateObject("sensor", &model);
+    auto* sensorCollider = sensor.AddComponent<engine::SphereCollider>();
+    sensorCollider->SetTrigger(true);
+    engine.CreateObject("hull", &model).AddComponent<engine::BoxCollider>();
+    MakeKinematic(model);
+    auto* heardByRacer = racer.AddComponent<TriggerRecorder>();
+    auto* heardBySensor = sensor.AddComponent<TriggerRecorder>();
+    model.GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
     racer.AddComponent<Mover>()->velocity = Vec3(1.0f, 0.0f, 0.0f);
     Step(3);
-    EXPECT_TRUE(heard->lines.empty()) << heard->Joined();
+    EXPECT_TRUE(heardByRacer->lines.empty()) << heardByRacer->Joined();
+    EXPECT_TRUE(heardBySensor->lines.empty()) << heardBySensor->Joined();
+    // Another body's collider is met as usual.
+    model.GetTransform().SetPosition(racer.GetTransform().Position());
+    Step();
+    EXPECT_EQ(heardBySensor->Count("Enter:racer"), 2) << heardBySensor->Joined();  // sphere and capsule
 }
 
 TEST_F(TriggerContacts, LayerMatrixKeepsLayersApart) {
@@ -119,7 +134,8 @@ struct GoneCase {
 
 TEST_F(TriggerContacts, ASideThatGoesAwayEndsItsContactsSilently) {
     const GoneCase cases[] = {
-        {"collider disabled", [](engine::Engine&, GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(false); },
+        {"collider disabled",
+         [](engine::Engine&, GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(false); },
          [](engine::Engine&, GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(true); }},
         {"object deactivated", [](engine::Engine&, GameObject& b) { b.SetActive(false); },
          [](engine::Engine&, GameObject& b) { b.SetActive(true); }},
@@ -181,7 +197,8 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
     std::vector<engine::Handle<GameObject>> foods;
     std::vector<std::string> heardByFoods;
     for (int i = 0; i < 3; ++i) {
-        GameObject& food = Sphere("food" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0.0f, 0.0f), 0.3f, "Food", true);
+        GameObject& food = Sphere("food" + std::to_string(i), Vec3(0.3f * static_cast<float>(i), 0.0f, 0.0f),
+                                  0.3f, "Food", true);
         food.AddComponent<TriggerRecorder>()->sink = &heardByFoods;
         foods.emplace_back(&food);
     }
@@ -194,7 +211,8 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
     // and a destroyed food hears nothing.
     EXPECT_EQ(eater->eaten, 3);
     EXPECT_EQ(onRacer->Joined(), "Enter:door@1 ");
-    for (const auto& food : foods) EXPECT_FALSE(food.IsAlive());
+    for (const auto& food : foods)
+        EXPECT_FALSE(food.IsAlive());
     EXPECT_TRUE(heardByFoods.empty()) << heardByFoods.front();
     EXPECT_FALSE(door.ActiveSelf());
     EXPECT_TRUE(onDoor->lines.empty()) << onDoor->Joined();
@@ -207,7 +225,8 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
 TEST_F(TriggerContacts, ManyRestingTriggersCostOnlyWhereSomethingMoves) {
     // A racer walking over a field of resting foods meets exactly the ones it passes.
     for (int i = 0; i < 200; ++i)
-        Sphere("food", Vec3(static_cast<float>(i % 20) * 1.5f, 0.0f, static_cast<float>(i / 20) * 1.5f), 0.3f, "Food", true);
+        Sphere("food", Vec3(static_cast<float>(i % 20) * 1.5f, 0.0f, static_cast<float>(i / 20) * 1.5f), 0.3f,
+               "Food", true);
     GameObject& racer = Sphere("racer", Vec3(-2.0f, 0.0f, 0.0f), 0.4f, "Player", true);
     MakeKinematic(racer);
     racer.AddComponent<Mover>()->velocity = Vec3(10.0f, 0.0f, 0.0f);
@@ -238,6 +257,32 @@ TEST_F(TriggerContacts, ScaleAndMovesByCodeReachTheShapes) {
     food.GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
     Step();
     EXPECT_EQ(heard->Count("Exit:food"), 1);
+}
+
+TEST_F(TriggerContacts, TurningMovesOffCentreShapesAndOnlyThose) {
+    GameObject& racer = Sphere("racer", Vec3(0.0f, 0.0f, -2.0f), 0.5f, "Player", true);
+    MakeKinematic(racer);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    // A spinner whose sphere sits 2 units off its centre, along +x.
+    GameObject& spinner = Sphere("spinner", Vec3(0.0f), 0.5f, "Food", true);
+    spinner.GetComponent<engine::SphereCollider>()->SetCenter(Vec3(2.0f, 0.0f, 0.0f));
+    // A sphere on its own centre that turns and moves in the same frame.
+    GameObject& roller = Sphere("roller", Vec3(10.0f, 0.0f, 0.0f), 0.5f, "Food", true);
+    Step();
+    EXPECT_EQ(heard->Count("Enter"), 0);
+    // A quarter turn swings the off-centre sphere from +x round to -z, onto the racer.
+    spinner.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 90.0f, 0.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Enter:spinner"), 1) << heard->Joined();
+    roller.GetTransform().SetPosition(Vec3(0.0f, 0.0f, -2.5f));
+    roller.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 45.0f, 0.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Enter:roller"), 1) << heard->Joined();
+    // Spinning in place changes nothing for it.
+    roller.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 135.0f, 0.0f));
+    Step();
+    EXPECT_EQ(heard->Count("Stay:roller"), 1) << heard->Joined();
+    EXPECT_EQ(heard->Count("Exit"), 0) << heard->Joined();
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,54 @@ TEST_F(DrawLists, LabelsBecomeTextTrianglesInOneDraw) {
     if (!m_renderer->GetFont().Loaded()) GTEST_SKIP() << "no font installed";
     EXPECT_EQ(lists.text.size(), 5u * 2u * 6u);
     EXPECT_EQ(lists.drawCalls, 1u);
+}
+
+TEST_F(DrawLists, TrailsBecomeRibbonsThatWidenAndBrightenTowardTheObject) {
+    AddCamera("MainCamera", Vec3(0, 10, 0));
+    m_engine.Find("Camera")->GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+    GameObject& o = m_engine.CreateObject("Trail");
+    auto* t = o.AddComponent<engine::TrailRenderer>();
+    t->SetTime(1.0f);
+    t->SetWidths(0.5f, 0.1f);
+    t->SetColors(Vec4(1, 1, 1, 1), Vec4(1, 1, 1, 0));
+    for (int i = 0; i < 4; ++i) {
+        o.GetTransform().SetPosition(Vec3(i * 1.0f, 0, 0));
+        m_engine.Frame(0.1f);
+    }
+    o.GetTransform().SetPosition(Vec3(4, 0, 0));  // the live head, not sampled yet
+    const auto& v = m_renderer->BuildDrawLists().trails;
+    ASSERT_EQ(v.size(), 4u * 6u) << "four segments between four samples and the head";
+    // Along the ribbon uv.x grows toward the head; across it uv.y spans the width.
+    float lastU = -1.0f;
+    for (size_t q = 0; q < v.size(); q += 6) {
+        EXPECT_GT(v[q + 1].uv.x, lastU);
+        lastU = v[q + 1].uv.x;
+        EXPECT_NE(v[q + 1].uv.y, v[q + 2].uv.y);
+    }
+    const engine::DynamicVertex& tail = v.front();
+    // The last segment is (a, b, c), (a, c, d) with b and c at the head.
+    const engine::DynamicVertex& headLeft = v[v.size() - 5];
+    const engine::DynamicVertex& headRight = v[v.size() - 4];
+    EXPECT_LT(tail.color.w, headLeft.color.w);
+    EXPECT_FLOAT_EQ(headLeft.color.w, 1.0f);
+    EXPECT_NEAR(glm::length(headLeft.position - headRight.position), 0.5f, 1e-4f)
+        << "start width at the head";
+    EXPECT_EQ(m_renderer->DrawLists().drawCalls, 1u);
+}
+
+TEST_F(DrawLists, ParticlesBecomeCameraFacingQuads) {
+    AddCamera();
+    GameObject& o = m_engine.CreateObject("Burst");
+    auto* p = o.AddComponent<engine::ParticleEffect>();
+    p->SetBurstCount(12);
+    p->SetAdditive(false);
+    m_engine.Frame(0.016f);
+    const auto& lists = m_renderer->BuildDrawLists();
+    ASSERT_EQ(lists.particles.size(), p->AliveCount() * 6);
+    EXPECT_TRUE(lists.particlesAdd.empty());
+    // The camera looks along +Z, so every quad lies in a plane of constant z.
+    for (size_t q = 0; q < lists.particles.size(); q += 6)
+        EXPECT_NEAR(lists.particles[q].position.z, lists.particles[q + 2].position.z, 1e-5f);
 }
 
 TEST_F(DrawLists, ScenePrefabsReadTheirRenderFields) {

@@ -1,0 +1,98 @@
+// Fights: the winner of a body collision strikes (Attrack), the loser is thrown back and spills
+// its foods (BeAttrack), and a racer stands in a fight with a checkpoint guard or a brick wall
+// until the guard tells it the fight is over (CheckFight).
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "kiv/racers/PlayerFsm.h"
+
+#include <cstdint>
+
+namespace KivSpace {
+
+class CheckComponent;
+class GameCheckFightEvent;
+
+class PlayerAttrack : public PlayerStateBase {
+public:
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+};
+
+class MyPlayerAttrack : public PlayerAttrack {
+public:
+    float _attractProtectedTime = 0.0f;  // seconds left in the strike
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+};
+
+class AIPlayerAttrack1 : public PlayerAttrack {
+public:
+    float _attractProtectedTime = 0.0f;
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+};
+
+// Needs "PlayerBeAtrrackSpeed" (float) and "BeAttrackDir" (3-vector) on the blackboard; every
+// path into this state writes both first.
+class PlayerBeAttrack : public PlayerStateBase {
+public:
+    float rotationSpeed = 300.0f;  // degrees per second of spin about the vertical axis
+    engine::Vec3 dir{0.0f};        // horizontal unit direction of the throw
+    float _moveSpeed = 0.0f;       // throw speed, units per second
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+    void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+};
+
+class MyPlayerBeAttrack : public PlayerBeAttrack {
+public:
+    float _keepTime = 1.0f;  // seconds the throw lasts at least
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+};
+
+class AIPlayerBeAttrack1 : public PlayerBeAttrack {
+public:
+    float _keepTime = 1.0f;
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+};
+
+// Listens for the guard's GameCheckFightEvent exactly between entry and exit.
+class PlayerCheckFight : public PlayerStateBase {
+public:
+    ~PlayerCheckFight() override;
+
+    bool OverFight = false;
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+    void OnGameCheckFightEvent(const void* sender, const GameCheckFightEvent& e);
+
+private:
+    void Unsubscribe();
+    uint64_t m_subscription = 0;
+};
+
+class MyPlayerCheckFight : public PlayerCheckFight {
+public:
+    engine::Handle<CheckComponent> _comp;  // the checkpoint fought, from the blackboard
+
+    void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+    void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+};
+
+class AIPlayerCheckFight1 : public PlayerCheckFight {
+public:
+    void OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) override;
+};
+
+}  // namespace KivSpace
