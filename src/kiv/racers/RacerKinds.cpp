@@ -9,7 +9,7 @@ namespace KivSpace {
 namespace {
 template <typename Machine>
 void Build(PlayerEntity& racer) {
-    if (racer.PlayerFsm) racer.PlayerFsm->Shutdown();
+    // The machine of an earlier show was shut down when the racer was hidden.
     racer.PlayerFsm = std::make_unique<Machine>(&racer);
     racer.PlayerFsm->ChangeState(PlayerState::PlayerIdle);
 }

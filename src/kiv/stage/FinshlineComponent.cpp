@@ -22,7 +22,7 @@ void PlayParticles(const engine::GameObject& object, bool children) {
         object.GetComponents(effects);
     }
     for (engine::ParticleEffect* effect : effects)
-        effect->Play();
+        if (!effect->IsEmitting()) effect->Play();
 }
 }  // namespace
 

@@ -192,6 +192,8 @@ public:
         if (CurrentState) CurrentState->OnExit(Owner, *this, false);
         LastState = CurrentState;
         CurrentState = next;
+        m_lastHold = std::move(m_currentHold);
+        m_currentHold = Hold(next);
         OldStateKey = CurrentStateKey;
         CurrentStateKey = stateKey;
         next->OnEnter(Owner, *this);
@@ -202,6 +204,7 @@ public:
         if (CurrentState) CurrentState->OnUpdate(Owner, *this, dt);
     }
 
+    // CurrentState and LastState stay as they were (the objects are kept alive for them).
     void Shutdown() {
         if (CurrentState) CurrentState->OnExit(Owner, *this, true);
         // The states stay alive until the lists are emptied, even if a hook drops the machine's
@@ -250,6 +253,16 @@ private:
             if (entry.first == key) return entry.second.get();
         return nullptr;
     }
+    StatePtr Hold(State* state) const {
+        for (const auto& entry : _states)
+            if (entry.second.get() == state) return entry.second;
+        return nullptr;
+    }
+
+    // The current and last state objects outlive a Shutdown, which forgets the registered ones
+    // while CurrentState and LastState keep pointing at them.
+    StatePtr m_currentHold;
+    StatePtr m_lastHold;
 
     StateMap _states;
     StateMap _globalStates;
