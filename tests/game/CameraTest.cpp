@@ -105,10 +105,10 @@ TEST_F(CameraRig, EachViewPortLeadsTheRigToItsOwnPoseAndEveryOtherViewToTheHomeP
     EXPECT_TRUE(follower->cameraPoint.Is(point));
     follower->SetTarget(&racer->GetTransform());
     const std::pair<ViewPort, const CameraViewPortSettingSo*> cases[] = {
-        {ViewPort::GameView, &poses.Camera_Game},       {ViewPort::FightView, &poses.Camera_Fight},
-        {ViewPort::CustomView, &poses.Camera_Home},     {ViewPort::SuccessView, &poses.Camera_Success},
-        {ViewPort::FailView, &poses.Camera_Fail},       {ViewPort::None, &poses.Camera_Home},
-        {ViewPort::FightView, &poses.Camera_Fight},     {ViewPort::HomeView, &poses.Camera_Home}};
+        {ViewPort::GameView, &poses.Camera_Game},   {ViewPort::FightView, &poses.Camera_Fight},
+        {ViewPort::CustomView, &poses.Camera_Home}, {ViewPort::SuccessView, &poses.Camera_Success},
+        {ViewPort::FailView, &poses.Camera_Fail},   {ViewPort::None, &poses.Camera_Home},
+        {ViewPort::FightView, &poses.Camera_Fight}, {ViewPort::HomeView, &poses.Camera_Home}};
     for (const auto& [port, pose] : cases) {
         follower->SetViewPort(port);
         EXPECT_EQ(follower->m_CahcedPort, port);
@@ -126,8 +126,8 @@ TEST_F(CameraRig, EveryPhysicsStepClosesTheViewPortsShareOfTheGap) {
     EXPECT_LT(glm::distance(root->GetTransform().Position(), 0.3f * Vec3(4, 0, 30)), 1e-4f);
     EXPECT_LT(glm::distance(point->GetTransform().LocalPosition(), 0.3f * Vec3(0, 10, -10)), 1e-4f);
     // A fifth of the 50 degree pitch (nearly: the blend is of rotations, not of angles).
-    EXPECT_NEAR(engine::math::AngleBetween(arm->GetTransform().LocalRotation(), engine::math::Identity()), 10.0f,
-                0.5f);
+    EXPECT_NEAR(engine::math::AngleBetween(arm->GetTransform().LocalRotation(), engine::math::Identity()),
+                10.0f, 0.5f);
     Steps(2);
     const float left = 0.7f * 0.7f * 0.7f;
     EXPECT_LT(glm::distance(root->GetTransform().Position(), (1.0f - left) * Vec3(4, 0, 30)), 1e-4f);

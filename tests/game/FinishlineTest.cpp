@@ -50,7 +50,8 @@ TEST_F(FinishLine, TheLineRegistersAsItStartsWithItsFireworksOffUntilARacerCross
     ASSERT_NE(line, nullptr);
     engine::GameObject* fx = line->GetChild(0);
     Frames(1);
-    EXPECT_TRUE(DataManager::Instance()->FinshlineComponent.Is(line->GetComponent<KivSpace::FinshlineComponent>()));
+    EXPECT_TRUE(
+        DataManager::Instance()->FinshlineComponent.Is(line->GetComponent<KivSpace::FinshlineComponent>()));
     EXPECT_EQ(DataManager::Instance()->FinishTransform(), &line->GetTransform());
     EXPECT_FALSE(fx->ActiveSelf());
     Frames(30);

@@ -40,7 +40,8 @@ protected:
         engine.SetService<engine::MaterialLibrary>(nullptr);
     }
     engine::GameObject* Load(const std::string& components) {
-        const std::string text = R"({ "roots": [ { "name": "Managers", "components": [ )" + components + " ] } ] }";
+        const std::string text =
+            R"({ "roots": [ { "name": "Managers", "components": [ )" + components + " ] } ] }";
         if (!engine.LoadScene(text, "Assets/GameMain/Scenes/Look.scene", "Look.scene")) return nullptr;
         return engine.Find("Managers");
     }
@@ -132,10 +133,13 @@ TEST_F(SceneTables, BadTableEntriesAreReportedWithTheirPlaceAndSkipped) {
 TEST_F(SceneTables, SlotColoursAreWhiteUnlessTheSceneSetsThemAndRedWithoutASlot) {
     ASSERT_NE(Load(R"({ "type": "ColorManager", "Color2": "#00FF00", "Color4": [0, 0, 1, 0.5] })"), nullptr);
     const KivSpace::ColorManager& colors = *KivSpace::ColorManager::Instance();
-    const std::pair<MatEnum, Vec4> cases[] = {
-        {MatEnum::One, Vec4(1)},          {MatEnum::Two, Vec4(0, 1, 0, 1)},     {MatEnum::Three, Vec4(1)},
-        {MatEnum::four, Vec4(0, 0, 1, 0.5f)}, {MatEnum::None, Vec4(1, 0, 0, 1)}, {MatEnum::pub, Vec4(1, 0, 0, 1)},
-        {static_cast<MatEnum>(9), Vec4(1, 0, 0, 1)}};
+    const std::pair<MatEnum, Vec4> cases[] = {{MatEnum::One, Vec4(1)},
+                                              {MatEnum::Two, Vec4(0, 1, 0, 1)},
+                                              {MatEnum::Three, Vec4(1)},
+                                              {MatEnum::four, Vec4(0, 0, 1, 0.5f)},
+                                              {MatEnum::None, Vec4(1, 0, 0, 1)},
+                                              {MatEnum::pub, Vec4(1, 0, 0, 1)},
+                                              {static_cast<MatEnum>(9), Vec4(1, 0, 0, 1)}};
     for (const auto& [slot, colour] : cases)
         EXPECT_EQ(colors.GetColorWithFoodType(slot), colour) << static_cast<int>(slot);
 
@@ -159,8 +163,8 @@ protected:
         std::filesystem::create_directories(dir / "assets" / "Entities");
         std::ofstream(dir / "assets" / "Entities" / "Spark.prefab") << R"({ "name": "Spark" })";
         std::ofstream(dir / "assets" / "Entities" / "Dummy.prefab") << R"({ "name": "Dummy" })";
-        fw = std::make_unique<framework::Framework>(engine,
-                                                    framework::FrameworkOptions{dir / "data", {dir / "assets"}});
+        fw = std::make_unique<framework::Framework>(
+            engine, framework::FrameworkOptions{dir / "data", {dir / "assets"}});
         KivSpace::RegisterDataRowTypes(fw->DataTable());
         ASSERT_NE(fw->DataTable().CreateDataTable("Entity", "\t60006\tspark\tSpark\n\t100\tdummy\tDummy\n",
                                                   framework::DataTableFormat::Text, "Entity"),

@@ -55,8 +55,10 @@ def level(name, stages, length, width, rows, per_row):
     roots = []
     stage_nodes = []
     track = []
-    z0 = 8.0  # the start area lies before the first stage
-    track.append(ground("Start", (0, -0.5, z0 / 2), (width, 1, z0)))
+    # The racers are placed around the origin at the start (up to 15 units out), so the start is a
+    # plaza wide enough to hold them; the first stage begins behind it.
+    z0 = 16.0
+    track.append(ground("Start", (0, -0.5, 0), (32, 1, 32)))
     for s in range(stages):
         zs = z0 + s * length
         track.append(ground(f"Stage{s + 1}Ground", (0, -0.5, zs + length / 2), (width, 1, length)))
@@ -72,19 +74,23 @@ def level(name, stages, length, width, rows, per_row):
     end = z0 + stages * length
     track.append(ground("FinishArea", (0, -0.5, end + 6.0), (width, 1, 12.0)))
     # Lane stripes make the strip read as a track; they have no collider.
-    for i in range(int((end + 10) / 6)):
-        track.append(obj(f"Stripe{i}", position=(0, 0.01, 3 + i * 6), components=[
-            {"type": "MeshRenderer", "mesh": "plane", "size": [0.3, 2.5], "material": "TrackEdge", "castShadows": False}]))
+    for i in range(int((end - z0 + 10) / 6)):
+        track.append(obj(f"Stripe{i}", position=(0, 0.01, z0 + 3 + i * 6), components=[
+            {"type": "MeshRenderer", "mesh": "plane", "size": [0.3, 0, 2.5], "material": "TrackEdge", "castShadows": False}]))
     for side in (-1, 1):
-        track.append(obj(f"Edge{'L' if side < 0 else 'R'}", position=(side * (width / 2 - 0.15), 0.02, (end + 12) / 2),
-                         components=[{"type": "MeshRenderer", "mesh": "plane", "size": [0.3, end + 12],
+        track.append(obj(f"Edge{'L' if side < 0 else 'R'}", position=(side * (width / 2 - 0.15), 0.02, (z0 + end + 12) / 2),
+                         components=[{"type": "MeshRenderer", "mesh": "plane", "size": [0.3, 0, end + 12 - z0],
                                       "material": "Finish", "castShadows": False}]))
     finish = obj("FinishLine", position=(0, 0, end + 2.0), components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [width, 3, 1], "center": [0, 1.5, 0]},
         {"type": "FinshlineComponent"},
     ], children=[
+        obj("Fireworks", active=False, position=(0, 4, 0), components=[
+            {"type": "ParticleEffect", "burstCount": 80, "lifetime": 1.4, "speed": 9, "startSize": 0.35, "endSize": 0.05,
+             "startColor": "#FFD34D", "startColor2": "#FF4D9A", "endColor": "#FFFFFF00", "gravity": -6, "duration": 2,
+             "shape": "cone", "coneAngle": 35}]),
         obj("Checker", position=(0, 0.02, 0), components=[
-            {"type": "MeshRenderer", "mesh": "plane", "size": [width, 1.2], "material": "Finish", "castShadows": False}]),
+            {"type": "MeshRenderer", "mesh": "plane", "size": [width, 0, 1.2], "material": "Finish", "castShadows": False}]),
         obj("ArchL", position=(-width / 2, 2, 0), components=[{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.25,
                                                               "height": 4, "material": "Trim"}]),
         obj("ArchR", position=(width / 2, 2, 0), components=[{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.25,

@@ -112,6 +112,32 @@ SPLASH = {"name": "Splash", "layer": "UI", "components": [
 ]}
 
 
+SLOT_COLOURS = {1: (0x3A, 0x8D, 0xFF), 2: (0xFF, 0x4D, 0x4D), 3: (0x3D, 0xDC, 0x84), 4: (0xFF, 0xC9, 0x3A),
+                5: (0xC7, 0x7D, 0xFF)}
+
+
+def hexcolour(rgb):
+    return "#%02X%02X%02X" % tuple(max(0, min(255, int(c))) for c in rgb)
+
+
+def shade(rgb, t):
+    """Body material set t (1..6): the slot colour, a little deeper for each bigger body."""
+    f = 1.0 - 0.06 * (t - 1)
+    return tuple(c * f for c in rgb)
+
+
+def materials_manager():
+    fields = {"type": "MatManager"}
+    for t in range(1, 7):
+        fields[f"PlayerDatas{t * 100}"] = [
+            {"key": k, "value": f"Body{t}_Slot{k}", "color": hexcolour(shade(SLOT_COLOURS[k], t))} for k in range(1, 6)]
+    fields["FoodDatas"] = [{"key": k, "value": f"Food_Slot{k}", "color": hexcolour(SLOT_COLOURS[k])} for k in range(1, 6)]
+    colours = {"type": "ColorManager"}
+    for k in range(1, 5):
+        colours[f"Color{k}"] = hexcolour(SLOT_COLOURS[k])
+    return {"name": "Materials", "components": [fields, colours]}
+
+
 def main():
     out = os.path.join(ASSETS, "UI", "UIForms")
     os.makedirs(out, exist_ok=True)
@@ -121,6 +147,7 @@ def main():
             f.write("\n")
     launch = {"roots": [
         {"name": "GameSetting", "components": [{"type": "GameSetting", "setting": "GameSetting"}]},
+        materials_manager(),
         SPLASH,
     ]}
     with open(os.path.join(ASSETS, "Scenes", "Launch.scene"), "w", encoding="utf-8") as f:

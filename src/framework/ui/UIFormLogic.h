@@ -31,8 +31,9 @@ public:
     virtual void OnRecycle() {}
     virtual void OnOpen(const std::any& /*userData*/) {}
     virtual void OnClose(bool /*isShutdown*/, const std::any& /*userData*/) {}
-    virtual void OnPause() {}
-    virtual void OnResume() {}
+    // A paused form is hidden until it resumes.
+    virtual void OnPause() { SetVisible(false); }
+    virtual void OnResume() { SetVisible(true); }
     virtual void OnCover() {}
     virtual void OnReveal() {}
     virtual void OnRefocus(const std::any& /*userData*/) {}

@@ -32,9 +32,10 @@ void Camerafollow::Awake() {
     arm = engine::Handle<engine::GameObject>(armObject);
     cameraPoint = engine::Handle<engine::GameObject>(pointObject);
     if (!armObject || !pointObject)
-        s_log.Error("The camera rig '{}' needs an arm (its first child) holding a camera point (the "
-                    "arm's first child).",
-                    GetGameObject().Name());
+        s_log.Error(
+            "The camera rig '{}' needs an arm (its first child) holding a camera point (the "
+            "arm's first child).",
+            GetGameObject().Name());
 }
 
 void Camerafollow::Read(const engine::Fields& fields) {
@@ -56,7 +57,10 @@ void Camerafollow::ChangeViewPort() {
     if (m_Viewport == m_CahcedPort) return;
     const GameSetting* setting = GameSetting::Instance();
     if (!setting) {
-        s_log.Warn("No GameSetting in the scene; the camera can not take the view {}.", ToString(m_Viewport));
+        if (!m_warnedNoSetting)
+            s_log.Warn("No GameSetting in the scene; the camera can not take the view {}.",
+                       ToString(m_Viewport));
+        m_warnedNoSetting = true;
         return;
     }
     m_CahcedPort = m_Viewport;

@@ -51,8 +51,11 @@ public:
     // The zoom of a racer: the CameraScale row `playerRenderLevelId`, column `playerLevel`.
     void SetCameraDistance(int playerRenderLevelId, int playerLevel);
 
+private:
     // One smoothing step; FixedUpdate runs it every physics step.
     void Follow();
+
+    bool m_warnedNoSetting = false;  // the debug flag would repeat the warning every step
 };
 
 }  // namespace KivSpace

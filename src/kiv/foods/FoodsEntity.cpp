@@ -162,7 +162,7 @@ void FoodsEntity::ProduceTrailEntity(engine::Transform& t, float scale) {
 }
 
 void FoodsEntity::RefreshMat() {
-    if (!Data || !MatManager::HasInstance()) return;
+    if (!Data) return;
     engine::MeshRenderer* renderer = GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
     if (renderer) MatManager::Instance()->ApplyFoodsMat(*renderer, Data->MatEnum);
 }

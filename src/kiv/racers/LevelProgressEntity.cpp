@@ -21,7 +21,7 @@ void LevelProgressEntity::OnShow(const std::any& userData) {
     owner->CachdeLevelProgressEntity(*this);
     if (!Available()) return;  // a surplus ring hid itself
     PropertyBlock = engine::PropertyBlock{};
-    if (owner->Data && ColorManager::HasInstance())
+    if (owner->Data)
         PropertyBlock.SetColor("_Color", ColorManager::Instance()->GetColorWithFoodType(owner->Data->MatEnum));
     if (engine::MeshRenderer* r = ProgressbarRenderer.Get()) r->SetPropertyBlock(PropertyBlock);
 }

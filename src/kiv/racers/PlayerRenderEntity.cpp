@@ -100,9 +100,18 @@ void PlayerRenderEntity::InitColliderNode() {
 
 void PlayerRenderEntity::RefreshMat() {
     PlayerEntity* racer = Racer();
-    if (!Data || Data->MatType == MatType::TypeSelf || !racer || !racer->Data || !MatManager::HasInstance()) return;
-    if (auto* renderer = GetGameObject().GetComponentInChildren<engine::MeshRenderer>())
-        MatManager::Instance()->ApplyPlayerMat(*renderer, racer->Data->MatEnum, Data->MatType);
+    if (!Data || Data->MatType == MatType::TypeSelf || !racer || !racer->Data) return;
+    // Our body models are built of several meshes rather than one skinned mesh: every part that
+    // wears the model's own body material (the first renderer's) takes the colour slot's.
+    std::vector<engine::MeshRenderer*> renderers;
+    GetGameObject().GetComponentsInChildren(renderers, true);
+    if (renderers.empty()) return;
+    if (!m_bodyMaterial) m_bodyMaterial = renderers.front()->GetMaterial();
+    for (engine::MeshRenderer* renderer : renderers)
+        if (renderer == renderers.front() || renderer->GetMaterial() == m_bodyMaterial ||
+            (m_slotMaterial && renderer->GetMaterial() == m_slotMaterial))
+            MatManager::Instance()->ApplyPlayerMat(*renderer, racer->Data->MatEnum, Data->MatType);
+    m_slotMaterial = renderers.front()->GetMaterial();
 }
 
 void PlayerRenderEntity::PlayAnim(const std::string& name, float speed, bool forace) {

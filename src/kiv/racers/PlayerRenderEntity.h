@@ -4,11 +4,14 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+
+#include <memory>
 #include "kiv/data/ContactInterfaces.h"
 #include "kiv/data/Entity.h"
 
 namespace engine {
 class Animator;
+class Material;
 class Collider;
 class Ragdoll;
 }  // namespace engine
@@ -55,6 +58,9 @@ public:
 private:
     engine::Routine ProduceEggShellLater();
     engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt, float effectScale);
+    // The model's own body material, and the slot material that replaced it on a pooled body.
+    std::shared_ptr<engine::Material> m_bodyMaterial;
+    std::shared_ptr<engine::Material> m_slotMaterial;
     int m_badgeLevel = 1;
     float m_badgeFill = 0.0f;
 };

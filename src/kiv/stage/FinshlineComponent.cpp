@@ -34,7 +34,8 @@ void FinshlineComponent::Start() {
     } else {
         s_log.Warn("The finish line '{}' has no fireworks node (its first child).", self.Name());
     }
-    if (DataManager* data = DataManager::Instance()) data->FinshlineComponent = engine::Handle<engine::Component>(this);
+    if (DataManager* data = DataManager::Instance())
+        data->FinshlineComponent = engine::Handle<engine::Component>(this);
 }
 
 void FinshlineComponent::CollideFadeBack() {

@@ -26,7 +26,8 @@ void Effect::OnShow(const std::any& userData) {
         return;
     }
     if (_effectData->TargetId != 0 && GameEntry::Entity) {
-        _cachedEntity = engine::Handle<Entity>(dynamic_cast<Entity*>(GameEntry::Entity->GetEntity(_effectData->TargetId)));
+        _cachedEntity = engine::Handle<Entity>(
+            dynamic_cast<Entity*>(GameEntry::Entity->GetEntity(_effectData->TargetId)));
         if (_effectData->Attrach) GameEntry::Entity->AttachEntity(Id(), _effectData->TargetId);
     }
     const float s = _effectData->Scale;

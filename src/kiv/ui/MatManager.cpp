@@ -102,9 +102,10 @@ void MatManager::MakeSceneMaterials() {
                     if (e.color) {
                         material->SetColor(*e.color);
                     } else {
-                        s_log.Warn("{}: material '{}' does not exist and the entry gives no \"color\"; "
-                                   "it is made white",
-                                   e.where, e.name);
+                        s_log.Warn(
+                            "{}: material '{}' does not exist and the entry gives no \"color\"; "
+                            "it is made white",
+                            e.where, e.name);
                     }
                     if (library) library->Add(material);
                     own[e.name] = material;
