@@ -1,11 +1,17 @@
-// Plays the level loop as a player's taps would: taps the home form's start button once the
-// level is loaded, and the result form's button one second after that form opens. It presses
-// the buttons through their pointer handlers, the same path a finger takes.
+// Plays the level loop as a player's finger would: taps the home form's start button once the
+// level is loaded, steers the player's racer through the joystick's notifications (toward the
+// nearest food it may take, away from stronger racers close by, and to the finish line once it
+// leads the field or the foods run out), and taps the result form's button one second after
+// that form opens. It presses buttons through their pointer handlers and steers only through
+// the joystick's press and drag notifications, the same paths a finger takes.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace KivSpace {
+
+class PlayerEntity;
 
 class AutoPlayer : public engine::Component {
 public:
@@ -13,10 +19,20 @@ public:
     void Update(float dt) override;
 
     static constexpr float ResultButtonDelay = 1.0f;
+    // A stronger racer closer than this is avoided.
+    static constexpr float DangerRadius = 5.0f;
+    // Levels above every other racer before it makes for the finish line.
+    static constexpr int LeadToFinish = 2;
+
+    // The direction the bot steers the player's racer now (x, z), for tests.
+    engine::Vec2 Steering() const { return m_steer; }
 
 private:
+    void Steer(PlayerEntity& me);
     int m_resultSerial = 0;
     double m_resultOpenedAt = 0.0;
+    bool m_pressed = false;
+    engine::Vec2 m_steer{0.0f};
 };
 
 }  // namespace KivSpace

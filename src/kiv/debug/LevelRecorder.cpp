@@ -6,6 +6,8 @@
 #include "kiv/game/LevelGame.h"
 #include "kiv/game/LevelSceneManager.h"
 #include "kiv/game/UserComponent.h"
+#include "kiv/racers/PlayerEntity.h"
+#include "kiv/racers/PlayerManager.h"
 #include "kiv/services/AnalysisEvent.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +21,12 @@ std::string LevelRecord::ToJson() const {
                           {"uiLevelId", uiLevelId},
                           {"scene", scene},
                           {"outcome", std::string(ToString(outcome))},
-                          {"seconds", std::round(seconds * 100.0) / 100.0}}
+                          {"seconds", std::round(seconds * 100.0) / 100.0},
+                          {"winnerType", winnerType},
+                          {"playerHighestLevel", playerHighestLevel},
+                          {"foodsEaten", foodsEaten},
+                          {"fightsWon", fightsWon},
+                          {"fightsLost", fightsLost}}
         .dump();
 }
 
@@ -42,6 +49,19 @@ LevelRecorder::LevelRecorder() {
             m_current.outcome =
                 e.analysisEnum == AnalysisEnum::GameSuccess ? GameFinish::Success : GameFinish::Fail;
             m_current.seconds = now - m_startedAt;
+            if (PlayerManager::HasInstance()) {
+                const PlayerManager& racers = *PlayerManager::Instance();
+                if (const PlayerEntity* winner = racers.Winner.Get(); winner && winner->Data)
+                    m_current.winnerType = static_cast<int>(winner->Data->PlayerType);
+                for (const auto& h : racers._playerEntitys) {
+                    const PlayerEntity* p = h.Get();
+                    if (!p || !p->Data || p->Data->PlayerType != PlayerType::MyPlayer) continue;
+                    m_current.playerHighestLevel = p->stats.highestLevel;
+                    m_current.foodsEaten = p->stats.foodsEaten;
+                    m_current.fightsWon = p->stats.fightsWon;
+                    m_current.fightsLost = p->stats.fightsLost;
+                }
+            }
             m_records.push_back(m_current);
             if (onFinished) onFinished(m_records.back());
         });

@@ -49,6 +49,7 @@ void PlayerEntity::OnShow(const std::any& userData) {
     Data = std::dynamic_pointer_cast<PlayerEntityData>(m_EntityData);
     if (!Data) return;  // the racer can not work without its data (logged by the base)
     PlayerManager::Instance()->AddPlayer(*this);
+    stats = Stats{};
     InitData();
     InitPlayerLevelData();
     InitMoveAgent();
@@ -119,6 +120,7 @@ void PlayerEntity::RefreshPlayerLevel() {
         RefreshPlayerRender();
     }
     if (_curtotalExp >= _totalExpMax) _curlevelExp = _curlevelTotalExp;
+    stats.highestLevel = std::max(stats.highestLevel, PlayerLevel);
     RefreshRenderUIData();
     if (rose && _oldPlayerLevel >= 0) {
         PlayAnim(PlayerState::PlayerIdle, true);
@@ -418,6 +420,7 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
             follower->SetTarget(&GetTransform());
             follower->SetViewPort(ViewPort::SuccessView);
         }
+        PlayerManager::Instance()->Winner = engine::Handle<PlayerEntity>(this);
         PlayerManager::Instance()->OverGame(*this);
         Game::Instance()->FinishGame(IsMyPlayer() ? GameFinish::Success : GameFinish::Fail);
         return;
@@ -426,6 +429,7 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
         const FoodType type = food->GetFoodType();
         if (type == FoodType::Public || type == Data->FoodType) {
             AddFoods(food->AddCount());
+            stats.foodsEaten += food->AddCount();
             food->ColliderFadeBack(GetTransform(), GetRenderScale());
             if (IsMyPlayer() && GameEntry::Native) GameEntry::Native->Vibrate(NativeComponent::NomalVibartePat, -1);
         }

@@ -50,6 +50,14 @@ public:
     float PursuitProtectedTime = 0.0f;
     bool AttrackProtect = false;
 
+    // Play statistics of this show, for reports: foods eaten, highest level reached, fights.
+    struct Stats {
+        int foodsEaten = 0;
+        int highestLevel = 0;
+        int fightsWon = 0;
+        int fightsLost = 0;
+    } stats;
+
     // Entity hooks.
     void OnShow(const std::any& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;

@@ -60,6 +60,7 @@ void PlayerManager::OverGame(PlayerEntity& player) {
 void PlayerManager::ClearAllCached() {
     SingletonMono::ClearAllCached();
     _playerEntitys.clear();
+    Winner.Reset();
 }
 
 }  // namespace KivSpace

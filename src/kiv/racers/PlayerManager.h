@@ -17,6 +17,8 @@ public:
 
     // Hidden racers stay until ClearAllCached; look-ups skip those that no longer exist.
     std::vector<engine::Handle<PlayerEntity>> _playerEntitys;
+    // The racer that crossed the finish line first in this level game (for reports).
+    engine::Handle<PlayerEntity> Winner;
 
     void AddPlayer(PlayerEntity& player);
     void RemovePlayer(PlayerEntity& player);

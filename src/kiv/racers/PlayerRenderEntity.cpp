@@ -174,6 +174,8 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     PlayerEntity* winner = q->PlayerLevel > p->PlayerLevel ? q : p;
     PlayerEntity* loser = winner == q ? p : q;
     const engine::Vec3 towardLoser = winner == q ? d : -d;
+    winner->stats.fightsWon += 1;
+    loser->stats.fightsLost += 1;
     winner->GetTransform().LookAt(loser->GetTransform().Position());
     winner->ChangeState(PlayerState::PlayerAttrack);
     if (loser->PlayerFsm) {
