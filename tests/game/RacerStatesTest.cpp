@@ -153,8 +153,9 @@ TEST_F(LevelRacers, ComputerRacersStandUntilTheLevelStartsWhileThePlayerRunsAtOn
     game().StartGame();
     ASSERT_EQ(game().State, GameState::Start);
     NextStep();
-    for (PlayerEntity* r : racers)
+    for (PlayerEntity* r : racers) {
         if (r != player) EXPECT_TRUE(r->IsInState(S::PlayerFindFoods)) << static_cast<int>(r->Data->PlayerType);
+    }
 }
 
 TEST_F(LevelRacers, TheStickSteersThePlayerAndReleasingItKeepsTheRacerRunning) {
@@ -204,8 +205,9 @@ TEST_F(LevelRacers, TestKeysChangeThePlayersExperienceAndTheCameraFollowsTheNewB
     const float zoom = EntityDataFactory::GetCameraScale(player->Data->PlayerRenderLevelID, player->PlayerLevel);
     ASSERT_NE(zoom, zoomBefore);
     // The zoom changes with the new body, not with the level.
-    if (player->PlayerRenderEntity.Get() == nullptr || player->PlayerRenderEntity->Data->SerialId != player->_serialId)
+    if (player->PlayerRenderEntity.Get() == nullptr || player->PlayerRenderEntity->Data->SerialId != player->_serialId) {
         EXPECT_EQ(follower->_cameraScale, zoomBefore);
+    }
     ASSERT_TRUE(RunUntil([&] {
         const PlayerRenderEntity* body = player->PlayerRenderEntity.Get();
         return body && body->Data && body->Data->SerialId == player->_serialId;

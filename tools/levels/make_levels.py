@@ -99,6 +99,13 @@ def level(name, stages, length, width, rows, per_row):
                                                        "material": "Gold"}]),
     ])
     track.append(finish)
+    # World labels: the name of the level over the start, and the line's over the finish.
+    track.append(obj("StartSign", position=(0, 3.0, -14.0), components=[
+        {"type": "TextMesh", "text": name.replace("_", " ").upper(), "size": 1.6, "color": "#2E4A7D",
+         "alignment": "center", "bold": True, "billboard": True}]))
+    track.append(obj("FinishSign", position=(0, 5.0, end + 2.0), components=[
+        {"type": "TextMesh", "text": "FINISH", "size": 1.4, "color": "#FFFFFF", "alignment": "center",
+         "bold": True, "billboard": True}]))
     # Camera zones where fights happen: the camera pulls back while the player is inside.
     for s in range(stages):
         zs = z0 + s * length

@@ -54,8 +54,9 @@ public:
 
     // Operations ----------------------------------------------------------------------------------------
     // Walks to `target` along a navigation path (straight without a navigation mesh) at up to
-    // maxWalkSpeed. False, and the character stands, when the target cannot be reached; a request
-    // for the target it is already walking to keeps the current path.
+    // maxWalkSpeed. False, and the character stands, when the target cannot be reached. Asking
+    // every step for the target it already walks to is cheap: the path is kept, and re-planned
+    // from where the character is twice a second.
     bool MoveToLocation(const Vec3& target);
     // Drops the path and any steering; the character stands (it still falls if in the air).
     void StopMovement();
