@@ -5,6 +5,7 @@ target_sources(kivrace-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PhysicsBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RenderBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelLoopBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WholeLevelBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataTableBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIBench.cpp

@@ -191,7 +191,9 @@ int main(int argc, char** argv) {
             engine.CreateObjectIn(engine.PersistentScene(), "AutoPlayer")
                 .AddComponent<KivSpace::AutoPlayer>();
 
-        constexpr float kFrame = 1.0f / 60.0f;
+        // Headless and off-screen frames are one physics step long: the simulation is the same
+        // at any frame length, and fewer frames make a faster run.
+        const float kFrame = engine.GetTime().fixedDeltaTime;
         std::vector<engine::Key> held;
         bool screenshotTaken = o.screenshot.empty();
         auto last = std::chrono::steady_clock::now();

@@ -43,7 +43,9 @@ using namespace KivSpace;
 using engine::Vec3;
 using S = PlayerState;
 
-float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z));
+}
 
 // Machines ----------------------------------------------------------------------------------------
 
@@ -56,31 +58,38 @@ std::pair<S, std::type_index> Reg(S key) {
 
 Registration Registered(const PlayerFsm& fsm) {
     Registration out;
-    for (const auto& [key, state] : fsm.States()) out.emplace_back(key, std::type_index(typeid(*state)));
+    for (const auto& [key, state] : fsm.States())
+        out.emplace_back(key, std::type_index(typeid(*state)));
     return out;
 }
 
 TEST(RacerMachines, EachKindRegistersItsOwnStatesInItsOwnOrder) {
     engine::Engine engine;
     auto* owner = engine.CreateObject("racer").AddComponent<AIPlayerEntity1>();
-    const Registration ai2 = {Reg<AIPlayerIdle1>(S::PlayerIdle),         Reg<PlayerSuccess>(S::PlayerSuccess),
-                              Reg<AIPlayerFail>(S::PlayerFail),          Reg<PlayerFindFoods>(S::PlayerFindFoods),
-                              Reg<PlayerCheck>(S::PlayerCheck),          Reg<PlayerEscap>(S::PlayerEscap),
-                              Reg<AIPlayerAttrack1>(S::PlayerAttrack),   Reg<AIPlayerBeAttrack1>(S::PlayerBeAttrack),
+    const Registration ai2 = {Reg<AIPlayerIdle1>(S::PlayerIdle),
+                              Reg<PlayerSuccess>(S::PlayerSuccess),
+                              Reg<AIPlayerFail>(S::PlayerFail),
+                              Reg<PlayerFindFoods>(S::PlayerFindFoods),
+                              Reg<PlayerCheck>(S::PlayerCheck),
+                              Reg<PlayerEscap>(S::PlayerEscap),
+                              Reg<AIPlayerAttrack1>(S::PlayerAttrack),
+                              Reg<AIPlayerBeAttrack1>(S::PlayerBeAttrack),
                               Reg<AIPlayerCheckFight1>(S::PlayerCheckFight)};
     Registration ai3 = ai2;
     ai3.insert(ai3.begin() + 6, Reg<PlayerPursuit>(S::PlayerPursuit));
 
-    EXPECT_EQ(Registered(MyPlayerFsm(owner)),
-              (Registration{Reg<MyPlayerIdle>(S::PlayerIdle), Reg<PlayerSuccess>(S::PlayerSuccess),
-                            Reg<MyPlayerRun>(S::PlayerRun), Reg<MyPlayerFail>(S::PlayerFail),
-                            Reg<MyPlayerAttrack>(S::PlayerAttrack), Reg<MyPlayerBeAttrack>(S::PlayerBeAttrack),
-                            Reg<MyPlayerCheckFight>(S::PlayerCheckFight)}));
-    EXPECT_EQ(Registered(AIPlayerFsm1(owner)),
-              (Registration{Reg<PlayerSuccess>(S::PlayerSuccess), Reg<AIPlayerFail>(S::PlayerFail),
-                            Reg<AIPlayerIdle1>(S::PlayerIdle), Reg<PlayerFindFoods>(S::PlayerFindFoods),
-                            Reg<AIPlayerCheckFight1>(S::PlayerCheckFight), Reg<PlayerCheck>(S::PlayerCheck),
-                            Reg<AIPlayerAttrack1>(S::PlayerAttrack), Reg<AIPlayerBeAttrack1>(S::PlayerBeAttrack)}));
+    EXPECT_EQ(
+        Registered(MyPlayerFsm(owner)),
+        (Registration{Reg<MyPlayerIdle>(S::PlayerIdle), Reg<PlayerSuccess>(S::PlayerSuccess),
+                      Reg<MyPlayerRun>(S::PlayerRun), Reg<MyPlayerFail>(S::PlayerFail),
+                      Reg<MyPlayerAttrack>(S::PlayerAttrack), Reg<MyPlayerBeAttrack>(S::PlayerBeAttrack),
+                      Reg<MyPlayerCheckFight>(S::PlayerCheckFight)}));
+    EXPECT_EQ(
+        Registered(AIPlayerFsm1(owner)),
+        (Registration{Reg<PlayerSuccess>(S::PlayerSuccess), Reg<AIPlayerFail>(S::PlayerFail),
+                      Reg<AIPlayerIdle1>(S::PlayerIdle), Reg<PlayerFindFoods>(S::PlayerFindFoods),
+                      Reg<AIPlayerCheckFight1>(S::PlayerCheckFight), Reg<PlayerCheck>(S::PlayerCheck),
+                      Reg<AIPlayerAttrack1>(S::PlayerAttrack), Reg<AIPlayerBeAttrack1>(S::PlayerBeAttrack)}));
     EXPECT_EQ(Registered(AIPlayerFsm2(owner)), ai2);
     EXPECT_EQ(Registered(AIPlayerFsm3(owner)), ai3);
 
@@ -105,7 +114,8 @@ TEST(RacerMachines, AStateTheKindLacksIsRefusedAndTheRacerStaysWhereItIs) {
     engine::LogCapture capture;
     first->ChangeState(S::PlayerEscap);
     EXPECT_TRUE(first->IsInState(S::PlayerIdle));
-    EXPECT_TRUE(capture.Contains("State <color=#F8F868>PlayerEscap</color> Not Exist!!", spdlog::level::warn));
+    EXPECT_TRUE(
+        capture.Contains("State <color=#F8F868>PlayerEscap</color> Not Exist!!", spdlog::level::warn));
     third->ChangeState(S::PlayerPursuit);
     EXPECT_TRUE(third->IsInState(S::PlayerPursuit));
 }
@@ -154,7 +164,8 @@ TEST_F(LevelRacers, ComputerRacersStandUntilTheLevelStartsWhileThePlayerRunsAtOn
     ASSERT_EQ(game().State, GameState::Start);
     NextStep();
     for (PlayerEntity* r : racers) {
-        if (r != player) EXPECT_TRUE(r->IsInState(S::PlayerFindFoods)) << static_cast<int>(r->Data->PlayerType);
+        if (r == player) continue;
+        EXPECT_TRUE(r->IsInState(S::PlayerFindFoods)) << static_cast<int>(r->Data->PlayerType);
     }
 }
 
@@ -202,10 +213,12 @@ TEST_F(LevelRacers, TestKeysChangeThePlayersExperienceAndTheCameraFollowsTheNewB
     Press(engine::Key::Z);
     EXPECT_EQ(player->_curtotalExp, 22);
     ASSERT_GT(player->PlayerLevel, levelBefore);
-    const float zoom = EntityDataFactory::GetCameraScale(player->Data->PlayerRenderLevelID, player->PlayerLevel);
+    const float zoom =
+        EntityDataFactory::GetCameraScale(player->Data->PlayerRenderLevelID, player->PlayerLevel);
     ASSERT_NE(zoom, zoomBefore);
     // The zoom changes with the new body, not with the level.
-    if (player->PlayerRenderEntity.Get() == nullptr || player->PlayerRenderEntity->Data->SerialId != player->_serialId) {
+    if (player->PlayerRenderEntity.Get() == nullptr ||
+        player->PlayerRenderEntity->Data->SerialId != player->_serialId) {
         EXPECT_EQ(follower->_cameraScale, zoomBefore);
     }
     ASSERT_TRUE(RunUntil([&] {
@@ -285,7 +298,8 @@ protected:
         auto* row = marker.AddComponent<RandomFoodsRowComponent>();
         row->Init(type, false);
         FoodsManager::Instance()->CachedRowComponent(*row, StageIndex::Stage1);
-        for (const Vec3& s : spots) row->AddFoodLogic(s, Vec3(0.0f));
+        for (const Vec3& s : spots)
+            row->AddFoodLogic(s, Vec3(0.0f));
         row->AwakeRender(true);
         return *row;
     }
@@ -317,7 +331,12 @@ TEST_F(RacerStates, TheFoodSearchRunsToAFoodOfItsOwnColour) {
     const engine::CharacterMovement& agent = *racer.MoveAgent;
     ASSERT_FALSE(agent.PathCorners().empty());
     EXPECT_LT(FlatDistance(agent.PathCorners().back(), {4, 0, 40}), 0.1f);
-    EXPECT_GE(StepUntil([&] { return FlatDistance(racer.GetTransform().Position(), {4, 0, 40}) < 1.0f; }, 300), 0);
+    EXPECT_GE(StepUntil(
+                  [&] {
+                      return FlatDistance(racer.GetTransform().Position(), {4, 0, 40}) < 1.0f;
+                  },
+                  300),
+              0);
     EXPECT_TRUE(racer.IsInState(S::PlayerFindFoods));
 }
 
@@ -375,7 +394,7 @@ TEST_F(RacerStates, AWeakerRacerFleesOnceItsProtectionIsOverAndRunsAway) {
 TEST_F(RacerStates, AStrongerRacerChasesTheWeakerOneWhenItsVisitMayPursue) {
     auto& hunter = Racer<AIPlayerEntity3>(103, {0, 0, 30}, 16);  // level 2
     auto& prey = Racer<AIPlayerEntity2>(102, {4, 0, 38});        // level 0, about 9 away
-    hunter.Data->PursuitRandom = 1.0f;  // every visit may pursue
+    hunter.Data->PursuitRandom = 1.0f;                           // every visit may pursue
     hunter.Data->EscapTime = 0.0f;
     hunter.PursuitProtectedTime = 0.3f;
     Step(3);
@@ -408,7 +427,9 @@ class KnockBacks : public RacerStates, public ::testing::WithParamInterface<Knoc
 
 TEST_P(KnockBacks, LastAtLeastTheIntervalSpillTheFoodsAndGetUpAtLevelZero) {
     const KnockBack c = GetParam();
-    Tune({{"Player.beAttrackInterval", "1.0"}, {"Player.jumpImpulse", c.jumpImpulse}, {"Player.deathkInterval", "1.5"}});
+    Tune({{"Player.beAttrackInterval", "1.0"},
+          {"Player.jumpImpulse", c.jumpImpulse},
+          {"Player.deathkInterval", "1.5"}});
     PlayerEntity& racer = c.player ? static_cast<PlayerEntity&>(Racer<MyPlayerEntity>(100, {0, 0, 30}, 12))
                                    : Racer<AIPlayerEntity1>(101, {0, 0, 30}, 12);
     Step(3);
@@ -453,8 +474,15 @@ TEST_P(KnockBacks, LastAtLeastTheIntervalSpillTheFoodsAndGetUpAtLevelZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RacerStates, KnockBacks,
-                         ::testing::Values(KnockBack{false, "0", false, false}, KnockBack{false, "6", true, true},
-                                           KnockBack{true, "0", false, false}, KnockBack{true, "6", true, false}));
+                         ::testing::Values(KnockBack{false, "0", false, false},
+                                           KnockBack{false, "6", true, true},
+                                           KnockBack{true, "0", false, false},
+                                           KnockBack{true, "6", true, false}),
+                         [](const ::testing::TestParamInfo<KnockBack>& info) {
+                             const KnockBack& c = info.param;
+                             return std::string(c.player ? "Player" : "Computer") + "Jump" + c.jumpImpulse +
+                                    (c.fromGuard ? "ByAGuard" : "ByARacer");
+                         });
 
 TEST_F(RacerStates, AKnockBackWithoutItsBlackboardValuesStopsWithAnError) {
     auto& racer = Racer<AIPlayerEntity1>(101, {0, 0, 30}, 12);
@@ -472,7 +500,8 @@ TEST_F(RacerStates, ARacerThrownOffTheTrackGetsUpNearItsStagesMarker) {
     racer.ChangeState(S::PlayerFail);
     racer.GetTransform().SetPosition({30, 0, 30});  // beside the track, no mesh there
     racer.MoveAgent->StopMovement();
-    for (int i = 0; i < 200 && racer.IsInState(S::PlayerFail); ++i) racer.PlayerFsm->Update(dt);
+    for (int i = 0; i < 200 && racer.IsInState(S::PlayerFail); ++i)
+        racer.PlayerFsm->Update(dt);
     ASSERT_TRUE(racer.IsInState(S::PlayerFindFoods));
     const Vec3 at = racer.GetTransform().Position();
     EXPECT_FLOAT_EQ(at.y, 1.0f);
@@ -483,7 +512,8 @@ TEST_F(RacerStates, ARacerThrownOffTheTrackGetsUpNearItsStagesMarker) {
     // A racer getting up on the track stays where it lies.
     racer.GetTransform().SetPosition({2, 0, 40});
     racer.ChangeState(S::PlayerFail);
-    for (int i = 0; i < 200 && racer.IsInState(S::PlayerFail); ++i) racer.PlayerFsm->Update(dt);
+    for (int i = 0; i < 200 && racer.IsInState(S::PlayerFail); ++i)
+        racer.PlayerFsm->Update(dt);
     EXPECT_LT(FlatDistance(racer.GetTransform().Position(), {2, 0, 40}), 1e-4f);
 }
 

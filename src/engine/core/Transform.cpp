@@ -106,7 +106,13 @@ const Mat4& Transform::LocalToWorld() const {
     if (m_dirty) {
         const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
         const Transform* parent = Parent();
-        m_localToWorld = parent ? parent->LocalToWorld() * local : local;
+        if (parent) {
+            m_localToWorld = parent->LocalToWorld() * local;
+            m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
+        } else {
+            m_localToWorld = local;
+            m_worldRotation = m_localRotation;
+        }
         m_dirty = false;
     }
     return m_localToWorld;
@@ -117,8 +123,8 @@ Vec3 Transform::Position() const {
 }
 
 Quat Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+    LocalToWorld();  // refreshes the cached world rotation with the matrix
+    return m_worldRotation;
 }
 
 Vec3 Transform::LossyScale() const {

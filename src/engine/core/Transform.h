@@ -89,6 +89,7 @@ private:
     Quat m_localRotation = math::Identity();
     Vec3 m_localScale{1.0f};
     mutable Mat4 m_localToWorld{1.0f};
+    mutable Quat m_worldRotation = math::Identity();  // cached with the matrix
     mutable bool m_dirty = true;
     unsigned m_version = 0;
     TransformListener* m_listener = nullptr;

@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
         btVector3 aabbMax{0, 0, 0};
         uint64_t movedStep = 0;    // the step whose trigger pass must look at it again
         uint64_t queriedStep = 0;  // the step whose trigger pass did
+        uint64_t arrivalStep = 0;  // the first step that saw it; moves before it only place it
     };
 
     struct Body {
@@ -374,6 +375,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void Promote(int index) {
+        Slot& s = slots[static_cast<size_t>(index)];
+        if (s.leaf) staticTree.remove(s.leaf);
+        ++staticChanges;
+        s.leaf = nullptr;
+        s.mobile = true;
+        if (s.inDynamics) {
+            RemoveFromDynamics(s);
+            AddToDynamics(s, index);
+        }
+    }
+
     void AddToDynamics(Slot& s, int index) {
         btCollisionObject& o = *s.object;
         o.setUserIndex(index);
@@ -506,9 +519,14 @@ struct PhysicsWorld::Impl {
         const Vec3 oldPosition = s.position;
         const Quat oldRotation = s.rotation;
         ComputePose(s);
+        const bool shifted = !NearlyEqual(s.position, oldPosition);
         const bool turned = !s.collider->TurnInvariant() && !NearlyEqual(s.rotation, oldRotation);
-        if (!rescale && !forced && NearlyEqual(s.position, oldPosition) && !turned) return;
+        if (!rescale && !forced && !shifted && !turned) return;
         s.object->setWorldTransform(SlotTransform(s));
+        // A collider that code moves about after it arrived (a body that follows its racer, a
+        // food in flight) is treated as a kinematic body from then on. Placing it in the frame
+        // it arrives, turning or scaling it in place leave it static.
+        if (shifted && !s.mobile && markStep > s.arrivalStep) Promote(index);
         if (s.inDynamics) {
             if (rescale || forced) {
                 // A new shape needs a new broadphase entry.
@@ -922,6 +940,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.leaf = nullptr;
     s.movedStep = 0;
     s.queriedStep = 0;
+    s.arrivalStep = 0;
     const Transform& t = node.object->GetTransform();
     s.scale = glm::abs(t.LossyScale());
     collider.BuildShape(s.scale, s.shape);
@@ -942,6 +961,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     }
     w.UpdateBounds(index);
     w.MarkMoved(index);
+    s.arrivalStep = w.markStep;
     node.colliders.push_back(index);
     w.RememberLocal(node);
     collider.m_world = this;

@@ -15,9 +15,12 @@
 // Trigger contacts. A pair of colliders is in contact while their shapes touch (closer than
 // kTouchDistance), at least one of them is a trigger (two triggers count), their layers collide
 // (SetLayerCollision) and at least one of them is mobile: its object, or an object above it,
-// carries a RigidBody or a CharacterMovement. Two colliders that both merely stand in the scene
-// never meet, which is what keeps thousands of resting food triggers free. Colliders of one
-// object never meet each other, nor colliders of one rigid body.
+// carries a RigidBody or a CharacterMovement, or code has moved it about since it arrived (a
+// racer's body that follows its racer, a food in flight: such a collider is treated as a
+// kinematic body from then on). Placing a collider in the frame it arrives, turning or scaling it
+// in place does not make it mobile, so two colliders that merely stand in the scene never meet:
+// this keeps thousands of resting (even spinning) food triggers free. Colliders of one object
+// never meet each other, nor colliders of one rigid body.
 // Each step every component (enabled, object active) of both objects hears, with the other side's
 // collider: OnTriggerEnter in the first step of a contact, OnTriggerStay in every later step,
 // OnTriggerExit in the step in which the shapes stop touching.

@@ -44,10 +44,10 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
 }
 
 void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm&, float dt) {
+    // Growing the local Euler y angle is a turn about the up axis applied last (Euler angles
+    // apply Z, X, then Y); done on the quaternion, it needs no Euler round trip.
     engine::Transform& t = owner->CachedTransform();
-    engine::Vec3 e = t.LocalEulerAngles();
-    e.y += _moveSpeed * dt;
-    t.SetLocalEulerAngles(e);
+    t.SetLocalRotation(glm::angleAxis(glm::radians(_moveSpeed * dt), engine::math::kUp) * t.LocalRotation());
 }
 
 void FoodsMove::OnEnter(FoodsEntity* owner, Fsm&) {

@@ -41,7 +41,8 @@ void MyPlayerEntity::RefreshPlayerRenderScale() {
     PlayerEntity::RefreshPlayerRenderScale();
     if (!Data) return;
     if (Camerafollow* follower = Follower())
-        follower->SetCameraDistance(EntityDataFactory::GetCameraScale(Data->PlayerRenderLevelID, PlayerLevel));
+        follower->SetCameraDistance(
+            EntityDataFactory::GetCameraScale(Data->PlayerRenderLevelID, PlayerLevel));
 }
 
 void MyPlayerEntity::RigisterJoystick() {
@@ -70,7 +71,9 @@ void MyPlayerEntity::JoystickDown(engine::Vec2 dir) {
     MouseDown = true;
 }
 
-void MyPlayerEntity::JoystickMove(engine::Vec2 dir) { SetMoveDirXZ(dir); }
+void MyPlayerEntity::JoystickMove(engine::Vec2 dir) {
+    SetMoveDirXZ(dir);
+}
 
 void MyPlayerEntity::JoystickUp(engine::Vec2) {}  // releasing keeps the racer running its way
 

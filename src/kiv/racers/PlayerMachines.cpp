@@ -15,7 +15,9 @@
 namespace KivSpace {
 
 namespace {
-uint32_t GroundMask(const PlayerEntity* owner) { return owner ? owner->GetEngine().Layers().Mask({"Ground"}) : 0u; }
+uint32_t GroundMask(const PlayerEntity* owner) {
+    return owner ? owner->GetEngine().Layers().Mask({"Ground"}) : 0u;
+}
 
 // The states every computer machine shares, in the order the machines register them.
 void AddAIStates(PlayerFsm& fsm, PlayerEntity* owner, bool escap, bool pursuit) {
@@ -57,8 +59,12 @@ AIPlayerFsm1::AIPlayerFsm1(PlayerEntity* owner) : PlayerFsm(owner) {
     AddState(S::PlayerBeAttrack, std::make_shared<AIPlayerBeAttrack1>());
 }
 
-AIPlayerFsm2::AIPlayerFsm2(PlayerEntity* owner) : PlayerFsm(owner) { AddAIStates(*this, owner, true, false); }
+AIPlayerFsm2::AIPlayerFsm2(PlayerEntity* owner) : PlayerFsm(owner) {
+    AddAIStates(*this, owner, true, false);
+}
 
-AIPlayerFsm3::AIPlayerFsm3(PlayerEntity* owner) : PlayerFsm(owner) { AddAIStates(*this, owner, true, true); }
+AIPlayerFsm3::AIPlayerFsm3(PlayerEntity* owner) : PlayerFsm(owner) {
+    AddAIStates(*this, owner, true, true);
+}
 
 }  // namespace KivSpace

@@ -8,7 +8,9 @@ namespace KivSpace {
 
 // Checkpoint ------------------------------------------------------------------------------------
 
-void CheckComponent::CachedParent(CheckRowComponent& row) { ParentComp = engine::Handle<CheckRowComponent>(&row); }
+void CheckComponent::CachedParent(CheckRowComponent& row) {
+    ParentComp = engine::Handle<CheckRowComponent>(&row);
+}
 
 // Row -------------------------------------------------------------------------------------------
 
@@ -32,7 +34,8 @@ int CheckRowComponent::GetMinCheckPoint(FoodType type) const {
 CheckComponent* CheckRowComponent::GetCheckPointPos(FoodType type) const {
     int lastOwned = -1;
     for (size_t i = 0; i < CachedCheckNode.size(); ++i)
-        if (const CheckComponent* c = CachedCheckNode[i].Get(); c && c->foodType == type) lastOwned = static_cast<int>(i);
+        if (const CheckComponent* c = CachedCheckNode[i].Get(); c && c->foodType == type)
+            lastOwned = static_cast<int>(i);
     const size_t next = static_cast<size_t>(lastOwned + 1);
     return next < CachedCheckNode.size() ? CachedCheckNode[next].Get() : nullptr;
 }
@@ -49,7 +52,8 @@ void CheckRowComponent::OnEnable() {
 void CheckManager::Init() {
     ++m_initCount;
     RowComponents.clear();
-    for (KivSpace::StageIndex stage : kStages) RowComponents.emplace_back(stage, RowList{});
+    for (KivSpace::StageIndex stage : kStages)
+        RowComponents.emplace_back(stage, RowList{});
 }
 
 void CheckManager::AddRowComponent(CheckRowComponent& checkRow, KivSpace::StageIndex stage) {

@@ -68,22 +68,29 @@ TEST_F(TriggerContacts, OnlyPairsWithATriggerAndAMovingSideMeet) {
     GameObject& a = Box("a", Vec3(0.0f), Vec3(1.0f));
     MakeKinematic(a);
     Box("b", Vec3(0.2f, 0.0f, 0.0f), Vec3(1.0f));
-    // A static trigger and a static solid that overlap never meet, however they are moved:
-    // this is what keeps resting foods on the ground free.
+    // A trigger and a solid placed on top of each other and left standing never meet: this is
+    // what keeps resting foods on the ground free. Placing them in the frame they arrive,
+    // turning or scaling them in place does not count as moving.
     GameObject& food = Sphere("food", Vec3(5.0f, 0.0f, 0.0f), 0.5f, "Food", true);
-    GameObject& ground = Box("ground", Vec3(5.0f, -0.4f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Ground");
+    food.GetTransform().SetPosition(Vec3(5.0f, 0.1f, 0.0f));
+    GameObject& zone = Box("zone", Vec3(5.0f, -0.4f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Trigger", true);
+    Box("ground", Vec3(5.0f, -0.4f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Ground");
     auto* onA = a.AddComponent<TriggerRecorder>();
     auto* onFood = food.AddComponent<TriggerRecorder>();
     Step(3);
-    food.GetTransform().Translate(Vec3(0.1f, 0.0f, 0.0f));
+    food.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 40.0f, 0.0f));
+    food.GetTransform().SetLocalScale(Vec3(1.2f));
+    zone.GetTransform().SetLocalEulerAngles(Vec3(0.0f, 10.0f, 0.0f));
     Step(3);
     EXPECT_TRUE(onA->lines.empty()) << onA->Joined();
     EXPECT_TRUE(onFood->lines.empty()) << onFood->Joined();
 
-    // Once the ground can move (a body), the food meets it.
-    MakeKinematic(ground);
+    // Moved about by code later on, the food behaves like a kinematic body and meets both.
+    food.GetTransform().Translate(Vec3(0.1f, 0.0f, 0.0f));
     Step();
-    EXPECT_EQ(onFood->Joined(), "Enter:ground@" + std::to_string(engine.GetTime().fixedStepCount) + " ");
+    const std::string step = std::to_string(engine.GetTime().fixedStepCount);
+    EXPECT_EQ(onFood->Count("Enter:zone@" + step), 1) << onFood->Joined();
+    EXPECT_EQ(onFood->Count("Enter:ground@" + step), 1) << onFood->Joined();
 }
 
 TEST_F(TriggerContacts, CollidersOfOneObjectOrOneBodyNeverMeetEachOther) {

@@ -25,7 +25,8 @@ void PlayerCheck::OnEnter(PlayerEntity* owner, Fsm& fsm) {
 
 void PlayerCheck::OnUpdate(PlayerEntity* owner, Fsm& fsm, float) {
     if (!owner->Data) return;
-    CheckComponent* comp = CheckManager::Instance()->GetCheckPoint(CheckRow, owner->Data->FoodType, owner->StageIndex);
+    CheckComponent* comp =
+        CheckManager::Instance()->GetCheckPoint(CheckRow, owner->Data->FoodType, owner->StageIndex);
     _comp = engine::Handle<CheckComponent>(comp);
     if (!comp) {
         s_log.Info("Succeess");

@@ -34,7 +34,9 @@ void PlayerAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     KeepHeading(*owner);  // only the heading it got from turning toward its victim
 }
 
-void PlayerAttrack::OnExit(PlayerEntity* owner, Fsm&, bool) { owner->SetStopRotation(false); }
+void PlayerAttrack::OnExit(PlayerEntity* owner, Fsm&, bool) {
+    owner->SetStopRotation(false);
+}
 
 void MyPlayerAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     PlayerAttrack::OnEnter(owner, fsm);
@@ -108,7 +110,8 @@ void PlayerBeAttrack::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
     engine::Transform& t = owner->GetTransform();
     // Pushed directly, whatever the controller does.
     t.SetPosition(t.Position() + dir * dt * _moveSpeed);
-    t.SetLocalRotation(glm::angleAxis(glm::radians(rotationSpeed * dt), engine::math::kUp) * t.LocalRotation());
+    t.SetLocalRotation(glm::angleAxis(glm::radians(rotationSpeed * dt), engine::math::kUp) *
+                       t.LocalRotation());
     rotationSpeed = std::clamp(rotationSpeed - kSpinDecay * dt, 0.0f, std::numeric_limits<float>::max());
 }
 
@@ -151,7 +154,9 @@ void AIPlayerBeAttrack1::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
 
 // Checkpoint fight ------------------------------------------------------------------------------
 
-PlayerCheckFight::~PlayerCheckFight() { Unsubscribe(); }
+PlayerCheckFight::~PlayerCheckFight() {
+    Unsubscribe();
+}
 
 void PlayerCheckFight::OnEnter(PlayerEntity* owner, Fsm&) {
     OverFight = false;

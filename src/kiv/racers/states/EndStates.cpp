@@ -26,7 +26,8 @@ void PlayerSuccess::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     owner->PlayAnim(fsm.CurrentStateKey, false);
     if (!owner->Data || owner->Data->PlayerType == PlayerType::MyPlayer) return;
     if (!DataManager::HasInstance()) return;
-    if (const engine::Transform* finish = DataManager::Instance()->FinishTransform()) owner->Move(finish->Position());
+    if (const engine::Transform* finish = DataManager::Instance()->FinishTransform())
+        owner->Move(finish->Position());
 }
 
 void PlayerFail::OnEnter(PlayerEntity* owner, Fsm& fsm) {

@@ -18,7 +18,7 @@ class PlayerFail : public PlayerStateBase {
 public:
     explicit PlayerFail(uint32_t groundLayerMask = 0) : _layerMask(groundLayerMask) {}
 
-    uint32_t _layerMask;             // the "Ground" layer
+    uint32_t _layerMask;              // the "Ground" layer
     float _beAttrackInterval = 2.0f;  // seconds left lying
 
     void OnEnter(PlayerEntity* owner, Fsm& fsm) override;

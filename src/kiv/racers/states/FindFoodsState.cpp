@@ -13,7 +13,8 @@ using namespace RacerStates;
 
 namespace {
 std::weak_ptr<FoodsLogic> PickFood(const PlayerEntity& racer) {
-    FoodsLogic* spot = FoodsManager::Instance()->GetFoodsLogic(racer.Data->FoodType, racer.PlayerLevel, racer.StageIndex);
+    FoodsLogic* spot =
+        FoodsManager::Instance()->GetFoodsLogic(racer.Data->FoodType, racer.PlayerLevel, racer.StageIndex);
     return spot ? spot->weak_from_this() : std::weak_ptr<FoodsLogic>();
 }
 }  // namespace
@@ -72,7 +73,8 @@ void PlayerFindFoods::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
     if (const std::shared_ptr<FoodsLogic> spot = foodsLogic.lock(); spot && !spot->Empty) {
         owner->Move(spot->Position);
         // An unreachable spot is emptied; it refills later and another is picked meanwhile.
-        if (const engine::CharacterMovement* agent = Agent(*owner); agent && agent->NoPath()) spot->HideRender();
+        if (const engine::CharacterMovement* agent = Agent(*owner); agent && agent->NoPath())
+            spot->HideRender();
         return;
     }
 

@@ -12,7 +12,9 @@
 
 namespace KivSpace::RacerStates {
 
-inline engine::CharacterMovement* Agent(PlayerEntity& racer) { return racer.MoveAgent.Get(); }
+inline engine::CharacterMovement* Agent(PlayerEntity& racer) {
+    return racer.MoveAgent.Get();
+}
 
 inline void SetMaxWalkSpeed(PlayerEntity& racer, float speed) {
     if (engine::CharacterMovement* agent = Agent(racer)) agent->SetMaxWalkSpeed(speed);
@@ -30,6 +32,8 @@ inline void KeepHeading(PlayerEntity& racer) {
     racer.GetTransform().SetEulerAngles({0.0f, e.y, 0.0f});
 }
 
-inline engine::Vec3 Position(const PlayerEntity& racer) { return racer.GetTransform().Position(); }
+inline engine::Vec3 Position(const PlayerEntity& racer) {
+    return racer.GetTransform().Position();
+}
 
 }  // namespace KivSpace::RacerStates
