@@ -40,7 +40,8 @@ struct LevelRun {
     }
     KivSpace::GameState State() const { return KivSpace::Game::Instance()->State; }
     bool RunUntil(KivSpace::GameState state, int maxFrames) {
-        for (int i = 0; i < maxFrames && State() != state; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < maxFrames && State() != state; ++i)
+            engine.Frame(kFrame);
         return State() == state;
     }
 };
@@ -78,9 +79,11 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    for (int i = 0; i < 300; ++i) run.engine.Frame(1.0f / 60.0f);  // racers spread out, foods shown
+    for (int i = 0; i < 300; ++i)
+        run.engine.Frame(1.0f / 60.0f);  // racers spread out, foods shown
     engine::PhysicsWorld& physics = run.app->Systems().Physics();
-    for (auto _ : state) physics.FixedStep(0.02f);
+    for (auto _ : state)
+        physics.FixedStep(0.02f);
 }
 BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,9 @@
 // kivrace: the game. Headless (--headless) it runs the simulation as fast as it can with a
 // fixed frame time, driven by scripted key presses and the auto-player.
+#include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/EngineSystems.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Window.h"
@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     cli.add_option("--width", o.width, "Window width")->capture_default_str();
     cli.add_option("--height", o.height, "Window height")->capture_default_str();
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds of game time, then go on");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the frame at --at seconds of game time, then go on");
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
             }
             display.renderer = std::make_unique<engine::Renderer>(engine);
             if (!display.renderer->InitGpu()) return 1;
-            display.renderer->SetTarget(display.window ? display.window->Target() : display.offscreen->Target());
+            display.renderer->SetTarget(display.window ? display.window->Target()
+                                                       : display.offscreen->Target());
             display.renderer->SetAssetRoots(options.assetRoots);
             display.renderer->SetScreenshotFolder(dataDir / "screenshots");
             engine.AddSystem(*display.renderer, 1000);

@@ -1,6 +1,7 @@
 // The engine's standard simulation systems in one place: physics, navigation, tweens, the
-// canvas UI and the material library (the one a renderer made earlier, else its own). Whoever runs the engine (the game, a test, a benchmark) makes one beside its
-// Engine; rendering is added separately, only when there is something to draw into.
+// canvas UI and the material library (the one a renderer made earlier, else its own). Whoever runs the engine
+// (the game, a test, a benchmark) makes one beside its Engine; rendering is added separately, only when there
+// is something to draw into.
 #pragma once
 
 #include "engine/navigation/NavMesh.h"

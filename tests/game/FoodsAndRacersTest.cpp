@@ -13,16 +13,17 @@
 
 namespace {
 
-using KivSpace::FoodType;
 using KivSpace::FoodsLogic;
 using KivSpace::FoodsManager;
+using KivSpace::FoodType;
 using KivSpace::StageIndex;
 
 TEST(LevelReader, SpotsGoToTheRacersInRunsOfTheHalvedShare) {
     // 24 spots, 2 racers, H = 3 (B = 4): 0-3 to racer 0, 4-8 to 1, 9-13 to 0, 14-18 to 1, 19-23 to 0.
     const auto owners = KivSpace::LevelReader::SpotOwners(24, 2, 3);
     std::vector<int> expected;
-    for (int c = 0; c < 24; ++c) expected.push_back(c < 4 ? 0 : c < 9 ? 1 : c < 14 ? 0 : c < 19 ? 1 : 0);
+    for (int c = 0; c < 24; ++c)
+        expected.push_back(c < 4 ? 0 : c < 9 ? 1 : c < 14 ? 0 : c < 19 ? 1 : 0);
     EXPECT_EQ(owners, expected);
     // 5 spots, 3 racers, H = 2 (B = 0): one by one, starting with racer 1.
     EXPECT_EQ(KivSpace::LevelReader::SpotOwners(5, 3, 2), (std::vector<int>{1, 2, 0, 1, 2}));
@@ -66,7 +67,7 @@ TEST_F(RacerFixture, ExperienceSetsTheLevelAndTheBarInsideIt) {
 }
 
 TEST_F(RacerFixture, DoorsMoveTheRacerByWholeLevelSizes) {
-    racer->AddFoods(13);  // level 1, 8 of 10
+    racer->AddFoods(13);     // level 1, 8 of 10
     racer->ReduceLevel(-3);  // only level 0's 5 points go
     EXPECT_EQ(racer->_curtotalExp, 8);
     EXPECT_EQ(racer->PlayerLevel, 1);
@@ -124,11 +125,14 @@ protected:
                 rows[s][r]->MatEnum = static_cast<KivSpace::MatEnum>(r + 1);
                 rows[s][r]->Init(static_cast<FoodType>(101 + r), false);
                 foods->CachedRowComponent(*rows[s][r], stages[s]);
-                for (int k = 0; k < 3; ++k) foods->AddRowCompFoods({k * 1.0f, 0, 20.0f * s}, {0, 0, 0}, r, stages[s]);
+                for (int k = 0; k < 3; ++k)
+                    foods->AddRowCompFoods({k * 1.0f, 0, 20.0f * s}, {0, 0, 0}, r, stages[s]);
             }
         }
     }
-    FoodsLogic& Spot(int stage, int row, int k) { return *rows[stage][row]->CachedFoodLogic[static_cast<size_t>(k)]; }
+    FoodsLogic& Spot(int stage, int row, int k) {
+        return *rows[stage][row]->CachedFoodLogic[static_cast<size_t>(k)];
+    }
 };
 
 TEST_F(FoodsFixture, OnlyStageOneRowsWakeAndARacerChangingStageSwapsItsFoods) {
@@ -148,7 +152,8 @@ TEST_F(FoodsFixture, TheFoodChoiceTakesARowPickOrTheOldestPublicFoodForLeaders) 
     Spot(0, 0, 0).HideRender();
     Spot(0, 0, 1).HideRender();
     // Whatever the draw, an empty pick falls back to the first spot with a food.
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(foods->GetFoodsLogic(static_cast<FoodType>(101), 0, StageIndex::Stage1), &Spot(0, 0, 2));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(foods->GetFoodsLogic(static_cast<FoodType>(101), 0, StageIndex::Stage1), &Spot(0, 0, 2));
     Spot(0, 0, 2).HideRender();
     EXPECT_EQ(foods->GetFoodsLogic(static_cast<FoodType>(101), 0, StageIndex::Stage1), nullptr);
     EXPECT_TRUE(foods->FoodsIsEmpty(static_cast<FoodType>(101), StageIndex::Stage1));
@@ -157,7 +162,8 @@ TEST_F(FoodsFixture, TheFoodChoiceTakesARowPickOrTheOldestPublicFoodForLeaders) 
     foods->PublicFoods.AddPublicFood({6, 0, 5}, {0, 0, 0}, {6, 3, 5});
     EXPECT_FALSE(foods->FoodsIsEmpty(static_cast<FoodType>(101), StageIndex::Stage1));  // for everyone
     // No racers are registered, so every level leads: the oldest public food.
-    EXPECT_EQ(foods->GetFoodsLogic(static_cast<FoodType>(102), 0, StageIndex::Stage1)->Position, engine::Vec3(5, 0, 5));
+    EXPECT_EQ(foods->GetFoodsLogic(static_cast<FoodType>(102), 0, StageIndex::Stage1)->Position,
+              engine::Vec3(5, 0, 5));
     auto* leader = engine->CreateObject("leader").AddComponent<KivSpace::PlayerEntity>();
     leader->PlayerLevel = 4;
     KivSpace::PlayerManager::Instance()->AddPlayer(*leader);
@@ -196,7 +202,8 @@ TEST_F(FoodsFixture, ASpotEmptiedWhileItsEntityLoadsEndsWithNoEntity) {
 TEST_F(FoodsFixture, ClearingForgetsEveryStageUntilTheNextInit) {
     foods->ClearAllCached();
     EXPECT_TRUE(foods->RowComponents.empty());
-    for (StageIndex s : KivSpace::kStages) EXPECT_EQ(foods->GetPlayerRelivePos(s), engine::Vec3(0));
+    for (StageIndex s : KivSpace::kStages)
+        EXPECT_EQ(foods->GetPlayerRelivePos(s), engine::Vec3(0));
     foods->Init();
     EXPECT_EQ(foods->RowComponents.size(), 5u);
 }

@@ -1,16 +1,16 @@
 #include "GameFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 #include "framework/Framework.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/LevelSceneManager.h"
 #include "kiv/game/UserSetting.h"
-#include "engine/ui/Canvas.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/KivCanvasScaler.h"
-#include "kiv/ui/UIExtension.h"
 #include "kiv/ui/SplashView.h"
+#include "kiv/ui/UIExtension.h"
 
 #include <nlohmann/json.hpp>
 
@@ -212,7 +212,8 @@ using FormsFixture = KivTest::GameFixture;
 
 TEST_F(FormsFixture, TheHomeFormShowsTheShownLevelNumberAndTheGold) {
     ASSERT_TRUE(WaitForState(KivSpace::GameState::Loaded));
-    auto* home = dynamic_cast<KivSpace::HomeForm*>(KivSpace::UIExtension::GetUIForm(KivSpace::UIFormId::HomeForm));
+    auto* home =
+        dynamic_cast<KivSpace::HomeForm*>(KivSpace::UIExtension::GetUIForm(KivSpace::UIFormId::HomeForm));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(KivSpace::LabelText(home->LevelLable.Get()), "Level 1");
     EXPECT_EQ(KivSpace::LabelText(home->GoldLable.Get()), "0");

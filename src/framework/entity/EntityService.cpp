@@ -22,13 +22,14 @@ EntityService::EntityService(engine::Engine& engine, ResourceService& resources,
     : m_engine(engine),
       m_resources(resources),
       m_events(events),
-      m_prefabs(resources, [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
-          if (prefab) {
-              OnAssetLoaded(asset, *prefab);
-          } else {
-              OnAssetFailed(asset, error);
-          }
-      }) {}
+      m_prefabs(resources,
+                [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
+                    if (prefab) {
+                        OnAssetLoaded(asset, *prefab);
+                    } else {
+                        OnAssetFailed(asset, error);
+                    }
+                }) {}
 
 EntityService::~EntityService() = default;
 

@@ -125,7 +125,7 @@ private:
     std::unordered_map<int, Record> m_entities;
     std::unordered_map<int, Loading> m_loading;
     PrefabCache m_prefabs;
-    std::vector<int> m_readyToShow;                     // loading ids whose prefab is cached
+    std::vector<int> m_readyToShow;  // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
     std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // null slots are compacted after a pass
     bool m_updateDirty = false;

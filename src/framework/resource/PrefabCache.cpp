@@ -5,10 +5,13 @@
 
 namespace framework {
 
-PrefabCache::PrefabCache(ResourceService& resources, Done done) : m_resources(resources), m_done(std::move(done)) {}
+PrefabCache::PrefabCache(ResourceService& resources, Done done)
+    : m_resources(resources), m_done(std::move(done)) {}
 
 // Loads still queued in the resource service must not call back into a cache that is gone.
-PrefabCache::~PrefabCache() { *m_alive = false; }
+PrefabCache::~PrefabCache() {
+    *m_alive = false;
+}
 
 const engine::Prefab* PrefabCache::Find(const std::string& assetPath) const {
     auto it = m_prefabs.find(assetPath);
@@ -39,6 +42,8 @@ void PrefabCache::Request(const std::string& assetPath, int priority) {
     m_resources.LoadAsset(assetPath, priority, std::move(callbacks));
 }
 
-void PrefabCache::Clear() { m_prefabs.clear(); }
+void PrefabCache::Clear() {
+    m_prefabs.clear();
+}
 
 }  // namespace framework

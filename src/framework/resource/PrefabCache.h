@@ -20,7 +20,8 @@ class ResourceService;
 class PrefabCache {
 public:
     // `prefab` is null on failure, and `error` then says why.
-    using Done = std::function<void(const std::string& assetPath, const engine::Prefab* prefab, const std::string& error)>;
+    using Done = std::function<void(const std::string& assetPath, const engine::Prefab* prefab,
+                                    const std::string& error)>;
 
     PrefabCache(ResourceService& resources, Done done);
     ~PrefabCache();

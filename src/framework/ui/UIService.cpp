@@ -22,16 +22,17 @@ UIService::UIService(engine::Engine& engine, ResourceService& resources, EventSe
     : m_engine(engine),
       m_resources(resources),
       m_events(events),
-      m_prefabs(resources, [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
-          if (!prefab) {
-              OnAssetFailed(asset, error);
-              return;
-          }
-          for (const Loading& l : m_loading)
-              if (l.asset == asset) m_ready.push_back(l.serialId);
-          // Completed right away: the asset arrived in this update.
-          Update(0.0f, 0.0f);
-      }) {}
+      m_prefabs(resources,
+                [this](const std::string& asset, const engine::Prefab* prefab, const std::string& error) {
+                    if (!prefab) {
+                        OnAssetFailed(asset, error);
+                        return;
+                    }
+                    for (const Loading& l : m_loading)
+                        if (l.asset == asset) m_ready.push_back(l.serialId);
+                    // Completed right away: the asset arrived in this update.
+                    Update(0.0f, 0.0f);
+                }) {}
 
 UIService::~UIService() = default;
 

@@ -27,11 +27,15 @@ void Tap(CommonButton* button) {
 PlayerEntity* PlayersRacer() {
     if (!PlayerManager::HasInstance()) return nullptr;
     for (const auto& h : PlayerManager::Instance()->_playerEntitys)
-        if (PlayerEntity* p = h.Get(); p && p->Available() && p->Data && p->Data->PlayerType == PlayerType::MyPlayer) return p;
+        if (PlayerEntity* p = h.Get();
+            p && p->Available() && p->Data && p->Data->PlayerType == PlayerType::MyPlayer)
+            return p;
     return nullptr;
 }
 
-engine::Vec2 Flat(const engine::Vec3& v) { return {v.x, v.z}; }
+engine::Vec2 Flat(const engine::Vec3& v) {
+    return {v.x, v.z};
+}
 }  // namespace
 
 void AutoPlayer::Update(float) {
@@ -39,7 +43,8 @@ void AutoPlayer::Update(float) {
     Game& game = *Game::Instance();
     if (game.State == GameState::Loaded) {
         m_pressed = false;
-        if (auto* home = dynamic_cast<HomeForm*>(UIExtension::GetUIForm(UIFormId::HomeForm))) Tap(home->m_CommonBtn.Get());
+        if (auto* home = dynamic_cast<HomeForm*>(UIExtension::GetUIForm(UIFormId::HomeForm)))
+            Tap(home->m_CommonBtn.Get());
         return;
     }
     if (game.State == GameState::Start) {
@@ -98,8 +103,10 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     if (const FoodsManager::RowList* rows = foods.Rows(me.StageIndex))
         for (const auto& h : *rows)
             if (const FoodsRowComponent* row = h.Get(); row && me.Data && row->FoodType == me.Data->FoodType)
-                for (const auto& spot : row->CachedFoodLogic) consider(*spot);
-    for (const auto& spot : foods.PublicFoods.CachedFoodLogic) consider(*spot);
+                for (const auto& spot : row->CachedFoodLogic)
+                    consider(*spot);
+    for (const auto& spot : foods.PublicFoods.CachedFoodLogic)
+        consider(*spot);
 
     const engine::Transform* finish = DataManager::Instance()->FinishTransform();
     const bool leads = me.PlayerLevel >= bestOther + LeadToFinish;

@@ -17,7 +17,7 @@ struct LevelRecord {
     std::string scene;
     GameFinish outcome = GameFinish::None;
     double seconds = 0.0;
-    int winnerType = -1;  // PlayerType of the racer that crossed the line
+    int winnerType = -1;         // PlayerType of the racer that crossed the line
     int playerHighestLevel = 0;  // shown to the player as this + 1
     int foodsEaten = 0;
     int fightsWon = 0;

@@ -31,7 +31,8 @@ void FlyTrailEntity::FixedUpdate(float dt) {
     }
     _angle += dt * _angleSpeed;
     const float s = std::sin(glm::radians(_angle));
-    _localPosDistance = {_rotDir.x * s * _moveRange, std::abs(_rotDir.y * s * _moveRange), _rotDir.y * s * _moveRange};
+    _localPosDistance = {_rotDir.x * s * _moveRange, std::abs(_rotDir.y * s * _moveRange),
+                         _rotDir.y * s * _moveRange};
     const engine::Vec3 goal = target->GetTransform().Position() + Data->Offeset;
     const engine::Vec3 toGoal = goal - _nTpos;
     const float distance = glm::length(toGoal);
@@ -46,7 +47,8 @@ void FlyTrailEntity::OnHide(bool isShutdown, const std::any& userData) {
     // A later show must not draw a streak from the old place.
     std::vector<engine::TrailRenderer*> trails;
     GetGameObject().GetComponentsInChildren(trails, true);
-    for (engine::TrailRenderer* trail : trails) trail->Clear();
+    for (engine::TrailRenderer* trail : trails)
+        trail->Clear();
 }
 
 }  // namespace KivSpace

@@ -37,7 +37,8 @@ void FoodsLogic::ShowRender(const engine::Vec3& startPos) {
 }
 
 void FoodsLogic::RequestEntity(bool isPublic, const engine::Vec3& startPos) {
-    auto data = EntityDataFactory::FoodEntityData(shared_from_this(), Position, Rotation, GetMatEnum(), startPos);
+    auto data =
+        EntityDataFactory::FoodEntityData(shared_from_this(), Position, Rotation, GetMatEnum(), startPos);
     if (isPublic) {
         EntityExtension::ShowDefaultEntity<PublicFoodsEntity>(data, "Foods");
     } else {
@@ -95,16 +96,19 @@ FoodsLogic* FoodsRowComponent::GetFoodsLogic() {
 }
 
 bool FoodsRowComponent::FoodsIsEmpty() const {
-    return std::all_of(CachedFoodLogic.begin(), CachedFoodLogic.end(), [](const auto& s) { return s->Empty; });
+    return std::all_of(CachedFoodLogic.begin(), CachedFoodLogic.end(),
+                       [](const auto& s) { return s->Empty; });
 }
 
 void FoodsRowComponent::AwakeRender(bool awake) {
     // Index loop: showing a spot may, through the entity service, touch the list's owners.
-    for (size_t i = 0; i < CachedFoodLogic.size(); ++i) CachedFoodLogic[i]->AwakeRender(awake);
+    for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
+        CachedFoodLogic[i]->AwakeRender(awake);
 }
 
 void FoodsRowComponent::OnUpdate(float dt) {
-    for (size_t i = 0; i < CachedFoodLogic.size(); ++i) CachedFoodLogic[i]->OnUpdate(dt);
+    for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
+        CachedFoodLogic[i]->OnUpdate(dt);
 }
 
 void FoodsRowComponent::OnEnable() {
@@ -125,7 +129,8 @@ void FoodsRowComponent::OnEnable() {
 void FoodsRowComponent::ShowRacer(float range) {
     const float x = MathUtility::Random(-range, range);
     const float z = MathUtility::Random(-range, range);
-    auto data = EntityDataFactory::PlayerEntityData(static_cast<int>(FoodType), {x, 0.0f, z}, FoodType, MatEnum);
+    auto data =
+        EntityDataFactory::PlayerEntityData(static_cast<int>(FoodType), {x, 0.0f, z}, FoodType, MatEnum);
     ShowPlayer(data);
 }
 
@@ -141,11 +146,13 @@ void RandomFoodsRowComponent::AddFoodLogic(const engine::Vec3& pos, const engine
 // Public pool ----------------------------------------------------------------------------------------
 
 void PublicFoods::RemoveFoodLogic(FoodsLogic& logic) {
-    auto it = std::find_if(CachedFoodLogic.begin(), CachedFoodLogic.end(), [&](const auto& s) { return s.get() == &logic; });
+    auto it = std::find_if(CachedFoodLogic.begin(), CachedFoodLogic.end(),
+                           [&](const auto& s) { return s.get() == &logic; });
     if (it != CachedFoodLogic.end()) CachedFoodLogic.erase(it);
 }
 
-void PublicFoods::AddPublicFood(const engine::Vec3& position, const engine::Vec3& rot, const engine::Vec3& startpos) {
+void PublicFoods::AddPublicFood(const engine::Vec3& position, const engine::Vec3& rot,
+                                const engine::Vec3& startpos) {
     auto spot = std::make_shared<FoodsLogic>(this, position, rot);
     CachedFoodLogic.push_back(spot);
     spot->ShowRender(startpos);
@@ -155,7 +162,8 @@ void PublicFoods::AddPublicFood(const engine::Vec3& position, const engine::Vec3
 
 void FoodsManager::Init() {
     RowComponents.clear();
-    for (KivSpace::StageIndex stage : kStages) RowComponents.emplace_back(stage, RowList{});
+    for (KivSpace::StageIndex stage : kStages)
+        RowComponents.emplace_back(stage, RowList{});
 }
 
 FoodsManager::RowList* FoodsManager::Rows(KivSpace::StageIndex stage) {
@@ -179,7 +187,8 @@ void FoodsManager::CachedRowComponent(FoodsRowComponent& foodsRow, KivSpace::Sta
     rows->emplace_back(&foodsRow);
 }
 
-void FoodsManager::AddRowCompFoods(const engine::Vec3& pos, const engine::Vec3& rot, int index, KivSpace::StageIndex stage) {
+void FoodsManager::AddRowCompFoods(const engine::Vec3& pos, const engine::Vec3& rot, int index,
+                                   KivSpace::StageIndex stage) {
     RowList* rows = Rows(stage);
     if (!rows || index < 0 || index >= static_cast<int>(rows->size())) return;
     if (FoodsRowComponent* row = (*rows)[static_cast<size_t>(index)].Get()) row->AddFoodLogic(pos, rot);
@@ -194,7 +203,8 @@ FoodsRowComponent* FoodsManager::FirstRowOf(FoodType type, KivSpace::StageIndex 
 }
 
 FoodsLogic* FoodsManager::GetFoodsLogic(FoodType type, int playerLevel, KivSpace::StageIndex stage) {
-    if (PublicFoods.FoodsCount() > 0 && PlayerManager::Instance()->IsMaxLevel(playerLevel)) return PublicFoods.GetFoodsLogic();
+    if (PublicFoods.FoodsCount() > 0 && PlayerManager::Instance()->IsMaxLevel(playerLevel))
+        return PublicFoods.GetFoodsLogic();
     FoodsRowComponent* row = FirstRowOf(type, stage);
     return row ? row->GetFoodsLogic() : nullptr;
 }
@@ -215,7 +225,8 @@ engine::Vec3 FoodsManager::GetPlayerRelivePos(KivSpace::StageIndex stage) const 
 void FoodsManager::AwakeStageFoods(KivSpace::StageIndex stage, FoodType type) {
     for (auto& [key, rows] : RowComponents)
         for (const auto& h : rows)
-            if (FoodsRowComponent* row = h.Get(); row && row->FoodType == type) row->AwakeRender(key == stage);
+            if (FoodsRowComponent* row = h.Get(); row && row->FoodType == type)
+                row->AwakeRender(key == stage);
 }
 
 void FoodsManager::AwakeStage1Foods() {

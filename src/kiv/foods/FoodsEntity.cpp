@@ -21,7 +21,9 @@ int SlotOf(MatEnum mat) {
 }
 }  // namespace
 
-std::string_view ToString(FoodsState state) { return state == FoodsState::FoodsIdle ? "FoodsIdle" : "FoodsMove"; }
+std::string_view ToString(FoodsState state) {
+    return state == FoodsState::FoodsIdle ? "FoodsIdle" : "FoodsMove";
+}
 
 // States ---------------------------------------------------------------------------------------------
 
@@ -40,7 +42,8 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
     auto* physics = owner->GetEngine().GetService<engine::PhysicsWorld>();
     engine::RaycastHit hit;
     const engine::Vec3 down = -t.Up();
-    if (!physics || !physics->Raycast(t.Position() + engine::Vec3(0, 10, 0), down, 50.0f, _layerMask, hit)) owner->OutSideSize();
+    if (!physics || !physics->Raycast(t.Position() + engine::Vec3(0, 10, 0), down, 50.0f, _layerMask, hit))
+        owner->OutSideSize();
 }
 
 void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm&, float dt) {
@@ -54,7 +57,8 @@ void FoodsMove::OnEnter(FoodsEntity* owner, Fsm&) {
     if (!owner->Data) return;
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->StartPos);
-    t.SetEulerAngles(engine::Vec3(static_cast<float>(MathUtility::Random(0, 180)), static_cast<float>(MathUtility::Random(0, 180)),
+    t.SetEulerAngles(engine::Vec3(static_cast<float>(MathUtility::Random(0, 180)),
+                                  static_cast<float>(MathUtility::Random(0, 180)),
                                   static_cast<float>(MathUtility::Random(0, 180))));
 }
 
@@ -92,9 +96,10 @@ void FoodsEntity::OnShow(const std::any& userData) {
     engine::Transform& t = CachedTransform();
     t.SetLocalScale(engine::Vec3(0.1f));
     if (auto* tweens = GetEngine().GetService<engine::TweenSystem>()) {
-        tweens->ScaleTo(t, engine::Vec3(1.0f), 0.3f, engine::Ease::InOutBack).OnComplete([h = engine::Handle<FoodsEntity>(this)] {
-            if (FoodsEntity* f = h.Get()) f->CachedTransform().SetLocalScale(engine::Vec3(1.0f));
-        });
+        tweens->ScaleTo(t, engine::Vec3(1.0f), 0.3f, engine::Ease::InOutBack)
+            .OnComplete([h = engine::Handle<FoodsEntity>(this)] {
+                if (FoodsEntity* f = h.Get()) f->CachedTransform().SetLocalScale(engine::Vec3(1.0f));
+            });
     } else {
         t.SetLocalScale(engine::Vec3(1.0f));
     }

@@ -25,7 +25,8 @@ public:
 
     void Init();
     void CachedRowComponent(FoodsRowComponent& foodsRow, KivSpace::StageIndex stage);
-    void AddRowCompFoods(const engine::Vec3& pos, const engine::Vec3& rot, int index, KivSpace::StageIndex stage);
+    void AddRowCompFoods(const engine::Vec3& pos, const engine::Vec3& rot, int index,
+                         KivSpace::StageIndex stage);
     FoodsLogic* GetFoodsLogic(FoodType type, int playerLevel, KivSpace::StageIndex stage);
     bool FoodsIsEmpty(FoodType type, KivSpace::StageIndex stage);
     void ProducePublicFood(const engine::Vec3& pos, const engine::Vec3& rot, const engine::Vec3& startpos) {

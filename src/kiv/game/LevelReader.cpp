@@ -9,13 +9,12 @@
 #include "framework/scene/SceneService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DRLevel.h"
+#include "kiv/foods/FoodsManager.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
-#include "kiv/foods/FoodsManager.h"
 #include "kiv/game/StageIndexComponent.h"
 
 #include <algorithm>
-
 
 namespace KivSpace {
 
@@ -84,7 +83,8 @@ void LevelReader::Read(const std::string& scenePath) {
         m_stages.emplace_back(s);
 
     const int halving = GameEntry::Config ? GameEntry::Config->GetInt("Foods.halving") : 1;
-    const DRLevel* level = Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
+    const DRLevel* level =
+        Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
     if (!level) {
         s_log.Error("No Level row for the scene '{}'.", scenePath);
         return;
@@ -108,7 +108,8 @@ void LevelReader::Read(const std::string& scenePath) {
         const std::vector<int> owners = SpotOwners(children, static_cast<int>(racers.size()), halving);
         for (int c = 0; c < children; ++c) {
             const engine::Transform& spot = marker->GetGameObject().GetChild(c)->GetTransform();
-            foods->AddRowCompFoods(spot.Position(), spot.EulerAngles(), owners[static_cast<size_t>(c)], marker->StageIndex);
+            foods->AddRowCompFoods(spot.Position(), spot.EulerAngles(), owners[static_cast<size_t>(c)],
+                                   marker->StageIndex);
         }
     }
     foods->AwakeStage1Foods();

@@ -15,14 +15,16 @@ void LevelProgressEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _targetRadio = 0.0f;
     Data = std::dynamic_pointer_cast<LevelProgressEntityData>(m_EntityData);
-    ProgressbarRenderer = engine::Handle<engine::MeshRenderer>(GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true));
+    ProgressbarRenderer = engine::Handle<engine::MeshRenderer>(
+        GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true));
     PlayerEntity* owner = Owner();
     if (!owner) return;
     owner->CachdeLevelProgressEntity(*this);
     if (!Available()) return;  // a surplus ring hid itself
     PropertyBlock = engine::PropertyBlock{};
     if (owner->Data)
-        PropertyBlock.SetColor("_Color", ColorManager::Instance()->GetColorWithFoodType(owner->Data->MatEnum));
+        PropertyBlock.SetColor("_Color",
+                               ColorManager::Instance()->GetColorWithFoodType(owner->Data->MatEnum));
     if (engine::MeshRenderer* r = ProgressbarRenderer.Get()) r->SetPropertyBlock(PropertyBlock);
 }
 
@@ -34,6 +36,8 @@ void LevelProgressEntity::OnUpdate(float elapseSeconds, float realElapseSeconds)
     if (engine::MeshRenderer* r = ProgressbarRenderer.Get()) r->SetPropertyBlock(PropertyBlock);
 }
 
-void LevelProgressEntity::RefreshLevelScale(float scale) { CachedTransform().SetLocalScale(engine::Vec3(scale)); }
+void LevelProgressEntity::RefreshLevelScale(float scale) {
+    CachedTransform().SetLocalScale(engine::Vec3(scale));
+}
 
 }  // namespace KivSpace

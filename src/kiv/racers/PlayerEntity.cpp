@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/CharacterMovement.h"
 #include "engine/physics/Collider.h"
-#include "kiv/camera/Camerafollow.h"
 #include "framework/datatable/DataTableService.h"
+#include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DRPlayerLevel.h"
 #include "kiv/data/EntityDataFactory.h"
 #include "kiv/data/EntityExtension.h"
@@ -30,7 +30,9 @@ constexpr int kLevelUpEffect = 60006;
 constexpr int kRingType = 1000;
 }  // namespace
 
-PlayerEntity::PlayerEntity() { SetTickMask(kTickFixedUpdate); }
+PlayerEntity::PlayerEntity() {
+    SetTickMask(kTickFixedUpdate);
+}
 
 PlayerEntity::~PlayerEntity() = default;
 
@@ -75,15 +77,18 @@ void PlayerEntity::InitPlayerLevelData() {
     const auto* table = GameEntry::DataTable ? GameEntry::DataTable->GetDataTable<DRPlayerLevel>() : nullptr;
     const DRPlayerLevel* row = table ? table->GetDataRow(Data->PlayerLevelId) : nullptr;
     if (row) {
-        for (int i = 0; i < row->LevelCount(); ++i) _levelExp.push_back(row->GetLevelAt(i));
+        for (int i = 0; i < row->LevelCount(); ++i)
+            _levelExp.push_back(row->GetLevelAt(i));
     }
-    for (int e : _levelExp) _totalExpMax += e;
+    for (int e : _levelExp)
+        _totalExpMax += e;
     RefreshPlayerLevel();
 }
 
 void PlayerEntity::InitMoveAgent() {
     MoveDir = engine::Vec3(0.0f);
-    MoveAgent = engine::Handle<engine::CharacterMovement>(GetGameObject().GetComponentInChildren<engine::CharacterMovement>());
+    MoveAgent = engine::Handle<engine::CharacterMovement>(
+        GetGameObject().GetComponentInChildren<engine::CharacterMovement>());
     SetStopRotation(false);
     if (engine::CharacterMovement* agent = MoveAgent.Get()) agent->SetMinAnalogWalkSpeed(0.0f);
 }
@@ -132,7 +137,8 @@ engine::Routine PlayerEntity::LevelUpFollowUp() {
     co_await engine::WaitForSeconds{0.5f};
     if (CurrentState() == PlayerState::PlayerIdle) PlayAnim(PlayerState::PlayerIdle, false);
     const PlayerState s = CurrentState();
-    if (s != PlayerState::PlayerAttrack && s != PlayerState::PlayerBeAttrack && s != PlayerState::PlayerCheckFight)
+    if (s != PlayerState::PlayerAttrack && s != PlayerState::PlayerBeAttrack &&
+        s != PlayerState::PlayerCheckFight)
         PlayAnim(PlayerState::PlayerRun, false);
 }
 
@@ -171,11 +177,13 @@ void PlayerEntity::ReduceLevel(int level) {
     int sum = 0;
     if (level >= 0) {
         const int end = std::clamp(L + level, 0, n);
-        for (int i = L; i < end; ++i) sum += _levelExp[static_cast<size_t>(i)];
+        for (int i = L; i < end; ++i)
+            sum += _levelExp[static_cast<size_t>(i)];
         AddFoods(sum);
     } else {
         const int start = std::clamp(L + level, 0, n);
-        for (int i = start; i < L; ++i) sum += _levelExp[static_cast<size_t>(i)];
+        for (int i = start; i < L; ++i)
+            sum += _levelExp[static_cast<size_t>(i)];
         ReduceFoods(sum, false);
     }
 }
@@ -190,7 +198,8 @@ void PlayerEntity::RefreshRenderUIData() {
     if (KivSpace::PlayerRenderEntity* body = PlayerRenderEntity.Get())
         body->RefreshUIData(PlayerLevel, _curlevelExp, _curlevelTotalExp);
     if (KivSpace::LevelProgressEntity* ring = LevelProgressEntity.Get())
-        ring->RefreshLevelProgress(_curlevelTotalExp > 0 ? static_cast<float>(_curlevelExp) / _curlevelTotalExp : 0.0f);
+        ring->RefreshLevelProgress(
+            _curlevelTotalExp > 0 ? static_cast<float>(_curlevelExp) / _curlevelTotalExp : 0.0f);
 }
 
 void PlayerEntity::RefreshPlayerRenderScale() {
@@ -203,7 +212,8 @@ void PlayerEntity::RefreshPlayerRenderScale() {
 void PlayerEntity::RefreshPlayerMoveSpeed() {
     engine::CharacterMovement* agent = MoveAgent.Get();
     if (!agent || !Data) return;
-    if (auto speed = EntityDataFactory::GetPlayerMoveSpeed(Data->PlayerMoveSpeedId, PlayerLevel)) agent->SetMaxWalkSpeed(*speed);
+    if (auto speed = EntityDataFactory::GetPlayerMoveSpeed(Data->PlayerMoveSpeedId, PlayerLevel))
+        agent->SetMaxWalkSpeed(*speed);
 }
 
 float PlayerEntity::GetRenderScale() const {
@@ -221,8 +231,8 @@ engine::Vec3 PlayerEntity::BeAttrackPoint() const {
 void PlayerEntity::RefreshPlayerRender() {
     if (!Data) return;
     _serialId -= 1;
-    auto data = EntityDataFactory::PlayerRenderEntityData(Data->PlayerRenderLevelID, Data->PlayerLevelId, PlayerLevel, this,
-                                                          _serialId);
+    auto data = EntityDataFactory::PlayerRenderEntityData(Data->PlayerRenderLevelID, Data->PlayerLevelId,
+                                                          PlayerLevel, this, _serialId);
     if (data) EntityExtension::ShowDefaultEntity<KivSpace::PlayerRenderEntity>(data, "Default");
 }
 
@@ -278,16 +288,26 @@ void PlayerEntity::PlayAnim(PlayerState state, bool relive) {
     const char* name = nullptr;
     float speed = 1.0f;
     switch (state) {
-        case PlayerState::PlayerIdle: name = relive ? "Ani_Stop2" : "Ani_Stop"; break;
+        case PlayerState::PlayerIdle:
+            name = relive ? "Ani_Stop2" : "Ani_Stop";
+            break;
         case PlayerState::PlayerRun:
         case PlayerState::PlayerCheck:
         case PlayerState::PlayerFindFoods:
         case PlayerState::PlayerEscap:
-        case PlayerState::PlayerPursuit: name = "Ani_Run"; break;
-        case PlayerState::PlayerSuccess: name = IsMyPlayer() ? nullptr : "Ani_Run"; break;
+        case PlayerState::PlayerPursuit:
+            name = "Ani_Run";
+            break;
+        case PlayerState::PlayerSuccess:
+            name = IsMyPlayer() ? nullptr : "Ani_Run";
+            break;
         case PlayerState::PlayerFail:
-        case PlayerState::PlayerBeAttrack: name = "Ani_Fly"; break;
-        case PlayerState::PlayerAttrack: name = "Ani_Attack"; break;
+        case PlayerState::PlayerBeAttrack:
+            name = "Ani_Fly";
+            break;
+        case PlayerState::PlayerAttrack:
+            name = "Ani_Attack";
+            break;
         case PlayerState::PlayerCheckFight:
             name = "Ani_Attack";
             speed = 2.0f;
@@ -350,10 +370,13 @@ void PlayerEntity::Move(const engine::Vec3& pos) {
 
 void PlayerEntity::LookAtMoveDir() {
     if (MoveDir.x != 0.0f && MoveDir.z != 0.0f)
-        GetTransform().SetRotation(engine::math::LookRotation({MoveDir.x, 0.0f, MoveDir.z}, engine::math::kUp));
+        GetTransform().SetRotation(
+            engine::math::LookRotation({MoveDir.x, 0.0f, MoveDir.z}, engine::math::kUp));
 }
 
-void PlayerEntity::RandomMove(engine::Vec3& target) { target = engine::Vec3(0.0f); }
+void PlayerEntity::RandomMove(engine::Vec3& target) {
+    target = engine::Vec3(0.0f);
+}
 
 void PlayerEntity::AttrackFadeBack() {
     AttrackProtect = true;
@@ -382,9 +405,11 @@ void PlayerEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (GetTransform().Position().y > -10.0f || !PlayerFsm) return;
     // Fell off the track.
     const PlayerState old = PlayerFsm->OldStateKey;
-    if (old != PlayerState::PlayerRun && old != PlayerState::PlayerFindFoods) ReduceFoods(_curtotalExp, false);
+    if (old != PlayerState::PlayerRun && old != PlayerState::PlayerFindFoods)
+        ReduceFoods(_curtotalExp, false);
     ChangeState(PlayerState::PlayerIdle);
-    const engine::Vec3 relive = FoodsManager::Instance()->GetPlayerRelivePos(StageIndex) + engine::Vec3(0.0f, 30.0f, 0.0f);
+    const engine::Vec3 relive =
+        FoodsManager::Instance()->GetPlayerRelivePos(StageIndex) + engine::Vec3(0.0f, 30.0f, 0.0f);
     if (engine::CharacterMovement* agent = MoveAgent.Get()) agent->StopMovement();
     GetTransform().SetPosition(relive);
 }
@@ -431,7 +456,8 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
             AddFoods(food->AddCount());
             stats.foodsEaten += food->AddCount();
             food->ColliderFadeBack(GetTransform(), GetRenderScale());
-            if (IsMyPlayer() && GameEntry::Native) GameEntry::Native->Vibrate(NativeComponent::NomalVibartePat, -1);
+            if (IsMyPlayer() && GameEntry::Native)
+                GameEntry::Native->Vibrate(NativeComponent::NomalVibartePat, -1);
         }
     }
 }
@@ -440,10 +466,12 @@ void PlayerEntity::OnTriggerExit(engine::Collider& other) {
     if (!Data) return;
     engine::GameObject& o = other.GetGameObject();
     if (IViewPort* port = o.GetComponent<IViewPort>(); port && IsMyPlayer()) {
-        if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get()) follower->SetViewPort(port->OutViewPort());
+        if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get())
+            follower->SetViewPort(port->OutViewPort());
         RefreshPlayerRenderScale();
     }
-    if (ICheck* check = o.GetComponent<ICheck>(); check && check->GetFoodType() == Data->FoodType) check->IsEnableCollider(true);
+    if (ICheck* check = o.GetComponent<ICheck>(); check && check->GetFoodType() == Data->FoodType)
+        check->IsEnableCollider(true);
 }
 
 void PlayerEntity::CheckWithPlayer(ICheck& check) {

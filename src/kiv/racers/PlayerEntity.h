@@ -110,7 +110,9 @@ public:
 
     // The current state key, or PlayerIdle without a machine.
     PlayerState CurrentState() const;
-    bool IsInState(PlayerState state) const { return PlayerFsm && PlayerFsm->CurrentState && CurrentState() == state; }
+    bool IsInState(PlayerState state) const {
+        return PlayerFsm && PlayerFsm->CurrentState && CurrentState() == state;
+    }
     void ChangeState(PlayerState state);
 
 protected:

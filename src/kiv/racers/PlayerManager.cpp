@@ -6,10 +6,13 @@
 
 namespace KivSpace {
 
-void PlayerManager::AddPlayer(PlayerEntity& player) { _playerEntitys.emplace_back(&player); }
+void PlayerManager::AddPlayer(PlayerEntity& player) {
+    _playerEntitys.emplace_back(&player);
+}
 
 void PlayerManager::RemovePlayer(PlayerEntity& player) {
-    auto it = std::find_if(_playerEntitys.begin(), _playerEntitys.end(), [&](const auto& h) { return h.Is(&player); });
+    auto it = std::find_if(_playerEntitys.begin(), _playerEntitys.end(),
+                           [&](const auto& h) { return h.Is(&player); });
     if (it != _playerEntitys.end()) _playerEntitys.erase(it);
 }
 
@@ -54,7 +57,8 @@ bool PlayerManager::IsMaxLevel(int level) const {
 
 void PlayerManager::OverGame(PlayerEntity& player) {
     for (size_t i = 0; i < _playerEntitys.size(); ++i)
-        if (PlayerEntity* q = _playerEntitys[i].Get(); q && q != &player) q->ChangeState(PlayerState::PlayerFail);
+        if (PlayerEntity* q = _playerEntitys[i].Get(); q && q != &player)
+            q->ChangeState(PlayerState::PlayerFail);
 }
 
 void PlayerManager::ClearAllCached() {

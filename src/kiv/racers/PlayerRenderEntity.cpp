@@ -25,7 +25,9 @@ PlayerEntity* PlayerRenderEntity::Racer() const {
     return Data ? dynamic_cast<PlayerEntity*>(Data->Player.Get()) : nullptr;
 }
 
-PlayerEntity* PlayerRenderEntity::OtherPlayer() const { return Racer(); }
+PlayerEntity* PlayerRenderEntity::OtherPlayer() const {
+    return Racer();
+}
 
 PlayerEntity* RenderCollider::OtherPlayer() const {
     const PlayerRenderEntity* owner = Owner.Get();
@@ -38,7 +40,8 @@ void RenderCollider::OnTriggerEnter(engine::Collider& other) {
 
 void PlayerRenderEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
-    _animator = engine::Handle<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
+    _animator =
+        engine::Handle<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
     protectedTrigger = true;
     Data = std::dynamic_pointer_cast<PlayerRenderEntityData>(m_EntityData);
     InitUI();
@@ -54,7 +57,8 @@ void PlayerRenderEntity::OnShow(const std::any& userData) {
     RefreshMat();
     InitIK();
     InitColliderNode();
-    CachedTransform().SetPositionAndRotation(racer->GetTransform().Position(), racer->GetTransform().Rotation());
+    CachedTransform().SetPositionAndRotation(racer->GetTransform().Position(),
+                                             racer->GetTransform().Rotation());
     StartRoutine(ProduceEggShellLater());
 }
 
@@ -67,7 +71,8 @@ void PlayerRenderEntity::OnHide(bool isShutdown, const std::any& userData) {
 void PlayerRenderEntity::FixedUpdate(float) {
     if (!Available()) return;
     if (PlayerEntity* racer = Racer())
-        CachedTransform().SetPositionAndRotation(racer->GetTransform().Position(), racer->GetTransform().Rotation());
+        CachedTransform().SetPositionAndRotation(racer->GetTransform().Position(),
+                                                 racer->GetTransform().Rotation());
 }
 
 void PlayerRenderEntity::InitUI() {
@@ -94,7 +99,8 @@ void PlayerRenderEntity::OpenOrCloseIK(bool open) {
 }
 
 void PlayerRenderEntity::InitColliderNode() {
-    RenderCollider = engine::Handle<KivSpace::RenderCollider>(GetGameObject().GetComponentInChildren<KivSpace::RenderCollider>(true));
+    RenderCollider = engine::Handle<KivSpace::RenderCollider>(
+        GetGameObject().GetComponentInChildren<KivSpace::RenderCollider>(true));
     if (KivSpace::RenderCollider* c = RenderCollider.Get()) c->InitOwner(*this);
 }
 
@@ -130,9 +136,11 @@ float PlayerRenderEntity::RefreshScale(int, int) {
     engine::Transform& t = CachedTransform();
     t.SetLocalScale(engine::Vec3(s));
     if (auto* tweens = GetEngine().GetService<engine::TweenSystem>()) {
-        tweens->PunchScale(t, engine::Vec3(0.3f), 0.2f, 10, 1.0f).OnComplete([h = engine::Handle<PlayerRenderEntity>(this), s] {
-            if (PlayerRenderEntity* body = h.Get()) body->CachedTransform().SetLocalScale(engine::Vec3(s));
-        });
+        tweens->PunchScale(t, engine::Vec3(0.3f), 0.2f, 10, 1.0f)
+            .OnComplete([h = engine::Handle<PlayerRenderEntity>(this), s] {
+                if (PlayerRenderEntity* body = h.Get())
+                    body->CachedTransform().SetLocalScale(engine::Vec3(s));
+            });
     }
     return s;
 }
@@ -146,7 +154,9 @@ void PlayerRenderEntity::ShowProduceEggShell() {
     // The egg-shell pieces of a body model burst with the stage obstacles.
 }
 
-void PlayerRenderEntity::OnTriggerEnter(engine::Collider& other) { ColliderWithOther(other); }
+void PlayerRenderEntity::OnTriggerEnter(engine::Collider& other) {
+    ColliderWithOther(other);
+}
 
 void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     if (!Available()) return;
@@ -161,7 +171,8 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     PlayerEntity* q = fight->OtherPlayer();
     if (!q || !p) return;
     if (q->AttrackProtect || p->AttrackProtect) return;
-    for (PlayerState blocked : {PlayerState::PlayerCheckFight, PlayerState::PlayerBeAttrack, PlayerState::PlayerFail}) {
+    for (PlayerState blocked :
+         {PlayerState::PlayerCheckFight, PlayerState::PlayerBeAttrack, PlayerState::PlayerFail}) {
         if (q->CurrentState() == blocked || p->CurrentState() == blocked) return;
     }
     if (q->PlayerLevel == p->PlayerLevel) return;
@@ -187,7 +198,8 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     engine::Vec3 at;
     float scale;
     if (winner == q) {
-        at = (UINode ? UINode->GetTransform().Position() : CachedTransform().Position()) + engine::Vec3(u, 0, w);
+        at = (UINode ? UINode->GetTransform().Position() : CachedTransform().Position()) +
+             engine::Vec3(u, 0, w);
         scale = q->GetRenderScale();
     } else {
         at = q->BeAttrackPoint() + engine::Vec3(u, 0, w);
@@ -196,7 +208,8 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     StartRoutine(KnockBackLater(engine::Handle<PlayerEntity>(loser), at, scale));
 }
 
-engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt, float effectScale) {
+engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt,
+                                                   float effectScale) {
     co_await engine::WaitForSeconds{0.3f};
     PlayerEntity* l = loser.Get();
     if (!l) co_return;

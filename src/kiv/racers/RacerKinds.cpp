@@ -15,10 +15,18 @@ void Build(PlayerEntity& racer) {
 }
 }  // namespace
 
-void MyPlayerEntity::InitFsm() { Build<MyPlayerFsm>(*this); }
-void AIPlayerEntity1::InitFsm() { Build<AIPlayerFsm1>(*this); }
-void AIPlayerEntity2::InitFsm() { Build<AIPlayerFsm2>(*this); }
-void AIPlayerEntity3::InitFsm() { Build<AIPlayerFsm3>(*this); }
+void MyPlayerEntity::InitFsm() {
+    Build<MyPlayerFsm>(*this);
+}
+void AIPlayerEntity1::InitFsm() {
+    Build<AIPlayerFsm1>(*this);
+}
+void AIPlayerEntity2::InitFsm() {
+    Build<AIPlayerFsm2>(*this);
+}
+void AIPlayerEntity3::InitFsm() {
+    Build<AIPlayerFsm3>(*this);
+}
 
 void AIPlayerEntity::RandomMove(engine::Vec3& target) {
     const float rx = MathUtility::Random(5.0f, 10.0f);

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace KivSpace {
 
 namespace {
@@ -20,7 +19,9 @@ void NativeComponent::Vibrate(long patter, int repeat) {
     Record("vibrate", std::to_string(patter) + (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
 }
 
-void NativeComponent::ShowToast(const std::string& text) { Record("toast", text); }
+void NativeComponent::ShowToast(const std::string& text) {
+    Record("toast", text);
+}
 
 void NativeComponent::Record(const std::string& kind, const std::string& detail) {
     ++m_requests;

@@ -13,7 +13,9 @@ void CommonButton::Awake() {
     m_CanvasGroup = engine::Handle<engine::CanvasGroup>(group);
 }
 
-float CommonButton::Alpha() const { return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1.0f; }
+float CommonButton::Alpha() const {
+    return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1.0f;
+}
 
 void CommonButton::SetAlpha(float alpha) {
     if (engine::CanvasGroup* group = m_CanvasGroup.Get()) group->SetAlpha(alpha);

@@ -12,8 +12,9 @@
 namespace KivSpace {
 
 // `delay`: seconds of game time to wait before the fade begins.
-inline engine::Routine FadeAlpha(engine::Engine& engine, std::function<float()> get, std::function<void(float)> set,
-                                 float target, float duration, std::function<void()> done = {}, float delay = 0.0f) {
+inline engine::Routine FadeAlpha(engine::Engine& engine, std::function<float()> get,
+                                 std::function<void(float)> set, float target, float duration,
+                                 std::function<void()> done = {}, float delay = 0.0f) {
     if (delay > 0.0f) co_await engine::WaitForSeconds{delay};
     const float start = get();
     float elapsed = 0.0f;

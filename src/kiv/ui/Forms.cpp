@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Label.h"
 #include "framework/localization/LocalizationService.h"
 #include "framework/ui/UIService.h"
 #include "kiv/game/Game.h"
@@ -10,7 +11,6 @@
 #include "kiv/game/UserComponent.h"
 #include "kiv/game/UserDataChangedEvent.h"
 #include "kiv/ui/CommonButton.h"
-#include "engine/ui/Label.h"
 
 namespace KivSpace {
 

@@ -48,9 +48,13 @@ void UGuiForm::OnInit(const std::any& userData) {
         if (!label->Text().empty()) SetLocalText(&label->GetGameObject(), label->Text());
 }
 
-int UGuiForm::Depth() const { return m_CachedCanvas ? m_CachedCanvas->SortingOrder() : 0; }
+int UGuiForm::Depth() const {
+    return m_CachedCanvas ? m_CachedCanvas->SortingOrder() : 0;
+}
 
-float UGuiForm::Alpha() const { return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1.0f; }
+float UGuiForm::Alpha() const {
+    return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1.0f;
+}
 
 void UGuiForm::SetAlpha(float alpha) {
     if (engine::CanvasGroup* group = m_CanvasGroup.Get()) group->SetAlpha(alpha);
@@ -86,7 +90,8 @@ void UGuiForm::OnDepthChanged(int uiGroupDepth, int depthInUIGroup) {
     const int delta = 10000 * uiGroupDepth + DepthFactor * depthInUIGroup - oldDepth + m_originalDepth;
     std::vector<engine::Canvas*> canvases;
     GetGameObject().GetComponentsInChildren(canvases, true);
-    for (engine::Canvas* canvas : canvases) canvas->SetSortingOrder(canvas->SortingOrder() + delta);
+    for (engine::Canvas* canvas : canvases)
+        canvas->SetSortingOrder(canvas->SortingOrder() + delta);
 }
 
 engine::Routine UGuiForm::FadeTo(float target, bool closeAfter) {
@@ -96,7 +101,8 @@ engine::Routine UGuiForm::FadeTo(float target, bool closeAfter) {
             if (GameEntry::UI) GameEntry::UI->CloseUIForm(*this);
         };
     return FadeAlpha(
-        GetEngine(), [this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, target, FadeTime, std::move(done));
+        GetEngine(), [this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, target, FadeTime,
+        std::move(done));
 }
 
 }  // namespace KivSpace
