@@ -71,10 +71,10 @@ void main() {
     vec3 v = normalize(u_cameraPos - v_worldPos);
     vec3 h = normalize(l + v);
     float gloss = clamp(_Glossiness, 0.0, 1.0);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * diffuse * shadow;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * diffuse * shadow;
     // A touch of sky from above and ground from below keeps unlit sides from going flat.
     vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
-    vec3 color = base.rgb * (ambient + u_lightColor * diffuse * shadow) + u_lightColor * spec * 0.5
+    vec3 color = base.rgb * (ambient + u_lightColor * diffuse * shadow) + u_lightColor * specular * 0.5
                + _EmissionColor.rgb;
     fragColor = vec4(color, base.a);
 }
