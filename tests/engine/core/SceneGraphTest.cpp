@@ -58,8 +58,8 @@ public:
 };
 
 TEST(SceneGraph, LifecycleRunsInOrderAcrossActivation) {
+    Journal j;  // before the engine: OnDestroy hooks write into it while the engine goes
     Engine engine;
-    Journal j;
     GameObject& o = engine.CreateObject("o");
     auto* p = o.AddComponent<Probe>();
     p->journal = &j;
@@ -75,8 +75,8 @@ TEST(SceneGraph, LifecycleRunsInOrderAcrossActivation) {
 }
 
 TEST(SceneGraph, InactiveParentDefersAwakeUntilActivated) {
+    Journal j;  // before the engine: OnDestroy hooks write into it while the engine goes
     Engine engine;
-    Journal j;
     GameObject& parent = engine.CreateObject("parent");
     parent.SetActive(false);
     GameObject& child = engine.CreateObject("child", &parent);
