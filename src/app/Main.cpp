@@ -61,6 +61,7 @@ struct Options {
     std::string report;
     std::string tables = "bytes";
     std::vector<std::string> assetRoots;
+    bool verbose = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"bytes", "text"}))
         ->capture_default_str();
     cli.add_option("--assets", o.assetRoots, "Asset folders, searched in order (default: the build's)");
+    cli.add_flag("--verbose", o.verbose, "Log debug lines too");
     cli.add_option("--width", o.width, "Window width")->capture_default_str();
     cli.add_option("--height", o.height, "Window height")->capture_default_str();
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
     std::sort(presses.begin(), presses.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
 
     engine::log::Init();
+    if (o.verbose) engine::log::SetLevel(spdlog::level::debug);
     const std::filesystem::path dataDir = framework::UserDataDirectory(o.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);

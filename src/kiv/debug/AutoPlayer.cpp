@@ -48,9 +48,11 @@ void AutoPlayer::Update(float) {
         return;
     }
     if (game.State == GameState::Start) {
+        if (m_startedAt < 0.0) m_startedAt = GetEngine().GetTime().time;
         if (PlayerEntity* me = PlayersRacer()) Steer(*me);
         return;
     }
+    m_startedAt = -1.0;
     if (game.State != GameState::Finish) {
         m_resultSerial = 0;
         return;
@@ -109,7 +111,8 @@ void AutoPlayer::Steer(PlayerEntity& me) {
         consider(*spot);
 
     const engine::Transform* finish = DataManager::Instance()->FinishTransform();
-    const bool leads = me.PlayerLevel >= bestOther + LeadToFinish;
+    const bool late = GetEngine().GetTime().time - m_startedAt >= RaceAfter;
+    const bool leads = me.PlayerLevel >= bestOther + LeadToFinish || late;
     if (finish && (leads || !haveTarget)) {
         // Through the stages toward the line: a stage without foods left is crossed too.
         target = Flat(finish->Position());
@@ -120,6 +123,12 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
     if (glm::length(away) > 1e-3f) dir = glm::normalize(dir + glm::normalize(away) * 1.5f);
     m_steer = dir;
+    if (GetEngine().GetTime().frameCount % 100 == 0) {
+        static const engine::Logger log{"AutoPlayer"};
+        const engine::Vec3 p = me.GetTransform().Position();
+        log.Debug("at ({:.1f}, {:.1f}, {:.1f}) level {} state {} best other {} steering ({:.2f}, {:.2f}){}", p.x, p.y, p.z,
+                  me.PlayerLevel, ToString(me.CurrentState()), bestOther, dir.x, dir.y, leads ? " to the line" : "");
+    }
     if (!m_pressed) {
         engine::Joystick::OnPress.Invoke(dir);
         m_pressed = true;

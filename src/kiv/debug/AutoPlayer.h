@@ -23,6 +23,9 @@ public:
     static constexpr float DangerRadius = 5.0f;
     // Levels above every other racer before it makes for the finish line.
     static constexpr int LeadToFinish = 2;
+    // Seconds into a level after which it makes for the line whatever its level: the computer
+    // racers set out for it too.
+    static constexpr float RaceAfter = 14.0f;
 
     // The direction the bot steers the player's racer now (x, z), for tests.
     engine::Vec2 Steering() const { return m_steer; }
@@ -32,6 +35,7 @@ private:
     int m_resultSerial = 0;
     double m_resultOpenedAt = 0.0;
     bool m_pressed = false;
+    double m_startedAt = -1.0;
     engine::Vec2 m_steer{0.0f};
 };
 
