@@ -10,6 +10,11 @@
 #include "kiv/game/LevelReader.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
+#include "kiv/racers/PlayerRenderEntity.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -206,6 +211,80 @@ TEST_F(FoodsFixture, ClearingForgetsEveryStageUntilTheNextInit) {
         EXPECT_EQ(foods->GetPlayerRelivePos(s), engine::Vec3(0));
     foods->Init();
     EXPECT_EQ(foods->RowComponents.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// A level being played, with its racers shown and their bodies arrived.
+class RaceFixture : public KivTest::GameFixture {
+protected:
+    std::vector<KivSpace::PlayerEntity*> ai;
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(WaitForState(KivSpace::GameState::Loaded));
+        game().StartGame();
+        Frames(10);
+        for (const auto& h : KivSpace::PlayerManager::Instance()->_playerEntitys)
+            if (KivSpace::PlayerEntity* p = h.Get(); p && p->Data && p->Data->PlayerType != KivSpace::PlayerType::MyPlayer)
+                ai.push_back(p);
+        ASSERT_GE(ai.size(), 2u);
+        std::sort(ai.begin(), ai.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
+    }
+    static engine::Collider& HitBox(KivSpace::PlayerEntity& p) {
+        return *p.PlayerRenderEntity->GetGameObject().GetComponentInChildren<engine::Collider>();
+    }
+    int BodiesOf(const KivSpace::PlayerEntity& p) const {
+        int n = 0;
+        std::vector<KivSpace::PlayerRenderEntity*> bodies;
+        for (const auto& r : engine->PersistentScene().Roots()) r->GetComponentsInChildren(bodies);
+        for (auto* b : bodies)
+            if (b->Available() && b->Racer() == &p) ++n;
+        return n;
+    }
+};
+
+TEST_F(RaceFixture, TheHigherLevelStrikesAndTheLowerIsThrownBackAMomentLater) {
+    KivSpace::PlayerEntity& low = *ai[0];  // the smaller entity id: its body handles the meeting
+    KivSpace::PlayerEntity& high = *ai[1];
+    low.ReduceLevel(3);
+    high.ReduceLevel(5);
+    Frames(10);  // the new bodies arrive
+    ASSERT_TRUE(low.PlayerRenderEntity && high.PlayerRenderEntity);
+    ASSERT_EQ(low.PlayerLevel, 3);
+    ASSERT_EQ(high.PlayerLevel, 5);
+    low.PlayerRenderEntity->ColliderWithOther(HitBox(high));
+    EXPECT_EQ(high.CurrentState(), KivSpace::PlayerState::PlayerAttrack);
+    EXPECT_NE(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);  // not yet
+    EXPECT_TRUE(low.AttrackProtect && high.AttrackProtect);
+    for (int i = 0; i < 20; ++i) Frames(1);  // a third of a second
+    EXPECT_EQ(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);
+    EXPECT_GE(high.stats.fightsWon, 1);  // it may meet the third racer on its own, too
+    EXPECT_GE(low.stats.fightsLost, 1);
+}
+
+TEST_F(RaceFixture, EqualLevelsDoNotFightAndOnlyOneBodyHandlesAMeeting) {
+    KivSpace::PlayerEntity& a = *ai[0];
+    KivSpace::PlayerEntity& b = *ai[1];
+    ASSERT_EQ(a.PlayerLevel, b.PlayerLevel);
+    a.PlayerRenderEntity->ColliderWithOther(HitBox(b));
+    EXPECT_FALSE(a.AttrackProtect || b.AttrackProtect);
+    b.ReduceLevel(2);
+    Frames(10);
+    b.PlayerRenderEntity->ColliderWithOther(HitBox(a));  // the larger id's body lets it pass
+    EXPECT_FALSE(a.AttrackProtect || b.AttrackProtect);
+}
+
+TEST_F(RaceFixture, ARacerKeepsOnlyTheBodyOfItsNewestRequest) {
+    KivSpace::PlayerEntity& r = *ai[0];
+    r.RefreshPlayerRender();
+    r.RefreshPlayerRender();
+    const int newest = r._serialId;
+    Frames(10);
+    ASSERT_TRUE(r.PlayerRenderEntity);
+    EXPECT_EQ(r.PlayerRenderEntity->Data->SerialId, newest);
+    EXPECT_EQ(BodiesOf(r), 1);  // the overtaken bodies hid themselves on arrival
 }
 
 }  // namespace

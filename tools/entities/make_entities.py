@@ -110,12 +110,15 @@ def body(index):
     if index >= 6:
         extras.append(obj("Crown", position=(0, 2.15 * size, 0), components=[mesh("cylinder", "Gold", radius=0.22, height=0.2)]))
     return obj(f"Body_{index:02d}", layer="PlayerBody", components=[
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.7, "center": [0, 0.9, 0]},
         {"type": "Animator", "defaultState": "Ani_Stop", "states": ANIMATOR_STATES},
         {"type": "Ragdoll", "pinWeight": 0.5, "parts": ["Model/Head", "Model/ArmL", "Model/ArmR"]},
     ], children=[
         obj("Model", children=parts + extras),
         obj("UINode", position=(0, 2.6 * size, 0)),
+        # The body's contacts with racers, checkpoints and stage markers come through this trigger.
+        obj("HitBox", layer="PlayerBody", components=[
+            {"type": "SphereCollider", "isTrigger": True, "radius": 0.7 * size, "center": [0, 0.9 * size, 0]},
+            {"type": "RenderCollider"}]),
         obj("Shadow", position=(0, 0.02, 0), components=[mesh("ring", "Shadow", radius=0.55 * size, innerRadius=0.0)]),
     ])
 

@@ -18,6 +18,7 @@
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/StageIndexComponent.h"
 #include "kiv/game/UserComponent.h"
+#include "kiv/racers/PlayerRenderEntity.h"
 #include "kiv/services/AdComponent.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
@@ -60,6 +61,7 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<GameForm>("GameForm");
     factory.Register<SuccessForm>("SuccessForm");
     factory.Register<FailForm>("FailForm");
+    factory.Register<RenderCollider>("RenderCollider");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
