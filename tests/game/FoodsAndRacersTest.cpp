@@ -232,8 +232,16 @@ protected:
         ASSERT_GE(ai.size(), 2u);
         std::sort(ai.begin(), ai.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
     }
+    // Puts a racer one point into level `level`.
+    static void SetLevel(KivSpace::PlayerEntity& p, int level) {
+        int exp = 1;
+        for (int i = 0; i < level; ++i) exp += p._levelExp[static_cast<size_t>(i)];
+        p._curtotalExp = exp;
+        p.RefreshPlayerLevel();
+    }
     static engine::Collider& HitBox(KivSpace::PlayerEntity& p) {
-        return *p.PlayerRenderEntity->GetGameObject().GetComponentInChildren<engine::Collider>();
+        auto* hitBox = p.PlayerRenderEntity->GetGameObject().GetComponentInChildren<KivSpace::RenderCollider>();
+        return *hitBox->GetGameObject().GetComponent<engine::Collider>();
     }
     int BodiesOf(const KivSpace::PlayerEntity& p) const {
         int n = 0;
@@ -248,12 +256,12 @@ protected:
 TEST_F(RaceFixture, TheHigherLevelStrikesAndTheLowerIsThrownBackAMomentLater) {
     KivSpace::PlayerEntity& low = *ai[0];  // the smaller entity id: its body handles the meeting
     KivSpace::PlayerEntity& high = *ai[1];
-    low.ReduceLevel(3);
-    high.ReduceLevel(5);
+    // Both stay below their checkpoint levels, so neither sets out for the line meanwhile.
+    SetLevel(low, 1);
+    SetLevel(high, 4);
     Frames(10);  // the new bodies arrive
     ASSERT_TRUE(low.PlayerRenderEntity && high.PlayerRenderEntity);
-    ASSERT_EQ(low.PlayerLevel, 3);
-    ASSERT_EQ(high.PlayerLevel, 5);
+    ASSERT_LT(low.PlayerLevel, high.PlayerLevel);
     low.PlayerRenderEntity->ColliderWithOther(HitBox(high));
     EXPECT_EQ(high.CurrentState(), KivSpace::PlayerState::PlayerAttrack);
     EXPECT_NE(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);  // not yet
@@ -267,10 +275,11 @@ TEST_F(RaceFixture, TheHigherLevelStrikesAndTheLowerIsThrownBackAMomentLater) {
 TEST_F(RaceFixture, EqualLevelsDoNotFightAndOnlyOneBodyHandlesAMeeting) {
     KivSpace::PlayerEntity& a = *ai[0];
     KivSpace::PlayerEntity& b = *ai[1];
-    ASSERT_EQ(a.PlayerLevel, b.PlayerLevel);
+    SetLevel(a, 3);
+    SetLevel(b, 3);
     a.PlayerRenderEntity->ColliderWithOther(HitBox(b));
     EXPECT_FALSE(a.AttrackProtect || b.AttrackProtect);
-    b.ReduceLevel(2);
+    SetLevel(b, 5);
     Frames(10);
     b.PlayerRenderEntity->ColliderWithOther(HitBox(a));  // the larger id's body lets it pass
     EXPECT_FALSE(a.AttrackProtect || b.AttrackProtect);
