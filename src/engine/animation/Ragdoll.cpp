@@ -150,6 +150,19 @@ void Ragdoll::BindPart(Part& part) {
     part.transform = t;
     part.body = Handle<RigidBody>(body);
     part.target = LocalPose{t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
+    SetPartPhysical(part, m_simulating);
+}
+
+// While the body is purely animated its parts need no place in the physics world: keeping them
+// out saves the world syncing three moving colliders of every racer's body each step.
+void Ragdoll::SetPartPhysical(Part& part, bool on) {
+    GameObject* object = part.object.Get();
+    if (!object) return;
+    std::vector<Collider*> colliders;
+    object->GetComponents(colliders);
+    for (Collider* c : colliders)
+        if (!c->IsTrigger()) c->SetEnabled(on);
+    if (RigidBody* body = part.body.Get()) body->SetEnabled(on);
 }
 
 void Ragdoll::BindParts() {
@@ -212,6 +225,7 @@ void Ragdoll::SetSimulating(bool on) {
     Animator* animator = m_animator.Get();
     for (Part& part : m_parts) {
         if (!PartUsable(part)) continue;
+        if (on) SetPartPhysical(part, true);
         // Velocities only take on dynamic bodies: clear them on the dynamic side of the switch.
         if (!on) part.body->SetVelocity(Vec3(0.0f));
         part.body->SetKinematic(!on);
@@ -226,6 +240,8 @@ void Ragdoll::SetSimulating(bool on) {
         }
     }
     m_blend = (!on && m_blendTime > 0.0f) ? 0.0f : 1.0f;
+    if (!on && m_blend >= 1.0f)
+        for (Part& part : m_parts) SetPartPhysical(part, false);
 }
 
 void Ragdoll::UpdateTargets() {
@@ -321,6 +337,8 @@ void Ragdoll::LateUpdate(float dt) {
         t.SetLocalPosition(glm::mix(part.from.position, part.target.position, s));
         t.SetLocalRotation(glm::normalize(glm::slerp(part.from.rotation, part.target.rotation, s)));
     }
+    if (m_blend >= 1.0f)
+        for (Part& part : m_parts) SetPartPhysical(part, false);
 }
 
 }  // namespace engine

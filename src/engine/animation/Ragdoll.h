@@ -109,6 +109,7 @@ private:
     void Refresh();  // applies the settings to the parts
     void SetSimulating(bool on);
     void UpdateTargets();
+    void SetPartPhysical(Part& part, bool on);
     bool PartUsable(const Part& part) const;
 
     std::vector<Part> m_parts;
