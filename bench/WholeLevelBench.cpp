@@ -31,6 +31,7 @@ struct LevelRun {
         options.assetRoots = {KIV_SOURCE_ASSETS_DIR, KIV_BAKED_ASSETS_DIR};
         app = std::make_unique<KivSpace::GameApp>(engine, options);
         app->Start();
+        app->Systems().UI().SetBuildsDrawList(false);  // headless: nothing draws
         engine.CreateObjectIn(engine.PersistentScene(), "bot").AddComponent<KivSpace::AutoPlayer>();
     }
     ~LevelRun() {

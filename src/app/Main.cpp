@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
             }
         }
         KivSpace::GameApp game(engine, options);
+        game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
         if (!game.Start()) return 1;
         KivSpace::LevelRecorder recorder;
         recorder.onFinished = [&](const KivSpace::LevelRecord& r) {

@@ -46,9 +46,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
-    virtual void FixedUpdate(float /*dt*/) {}
+    // The base versions do nothing and tell the engine so: a component that does not override
+    // one is dropped from that tick list after its first call, so thousands of colliders,
+    // renderers and markers cost nothing per frame.
+    virtual void Update(float dt);
+    virtual void LateUpdate(float dt);
+    virtual void FixedUpdate(float dt);
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -82,6 +85,7 @@ private:
     bool m_live = false;  // enabled, object active, hooks run: registered for ticks
     bool m_destroyed = false;
     uint8_t m_tickMask = kTickAll;
+    uint8_t m_unusedTicks = kTickNone;  // base hooks that were called, so are not overridden
     int m_tickSlot[3] = {-1, -1, -1};
 };
 

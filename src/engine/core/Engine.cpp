@@ -124,6 +124,9 @@ void Engine::RunTick(int kind, float dt) {
     auto& list = m_ticks[kind];
     // Components registered during the pass wait for the next one.
     const size_t count = list.size();
+    static constexpr uint8_t kBits[3] = {Component::kTickUpdate, Component::kTickLateUpdate,
+                                         Component::kTickFixedUpdate};
+    const uint8_t bit = kBits[kind];
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c || !c->m_started) continue;
@@ -137,6 +140,14 @@ void Engine::RunTick(int kind, float dt) {
             default:
                 c->FixedUpdate(dt);
                 break;
+        }
+        // The hook is the base one: leave this list for good. The slot may have been emptied
+        // by the hook itself (the component disabled or destroyed), so look again.
+        if ((c->m_unusedTicks & bit) && list[i] == c) {
+            c->m_tickMask = static_cast<uint8_t>(c->m_tickMask & ~bit);
+            list[i] = nullptr;
+            c->m_tickSlot[kind] = -1;
+            m_ticksDirty = true;
         }
     }
     if (m_ticksDirty) CompactTicks();

@@ -74,7 +74,7 @@ void UISystem::Update(float /*dt*/) {
 }
 
 void UISystem::LateUpdate(float /*dt*/) {
-    BuildDrawList();
+    if (m_buildsDrawList) BuildDrawList();
 }
 
 Vec2 UIScreenSize(const Engine& engine) {

@@ -38,6 +38,9 @@ public:
     // Whether Update reads the mouse from engine::Input (on by default; off when a touch back end
     // feeds the event system directly).
     void SetReadsInput(bool on) { m_readsInput = on; }
+    // Whether the draw list is built every frame (on by default). A run that draws nothing
+    // (headless) turns it off; layout for hit tests is still built on demand.
+    void SetBuildsDrawList(bool on) { m_buildsDrawList = on; }
 
     const UIDrawList& DrawList() const { return m_drawList; }
     // Lays the UI out as it stands now (the event system does this before hit testing).
@@ -61,6 +64,7 @@ private:
     std::vector<Canvas*> m_canvases;  // in registration order
     uint64_t m_nextSerial = 1;
     bool m_readsInput = true;
+    bool m_buildsDrawList = true;
 };
 
 // The screen size of the engine's UI system; zero without one.
