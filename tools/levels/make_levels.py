@@ -62,14 +62,18 @@ def level(name, stages, length, width, rows, per_row):
     for s in range(stages):
         zs = z0 + s * length
         track.append(ground(f"Stage{s + 1}Ground", (0, -0.5, zs + length / 2), (width, 1, length)))
+        centre = zs + length / 2
         spots = []
         for r in range(rows):
             z = zs + 3.0 + r * (length - 6.0) / max(rows - 1, 1)
             for c in range(per_row):
                 x = -width / 2 + 1.5 + c * (width - 3.0) / max(per_row - 1, 1)
-                spots.append(obj(f"Spot{r}_{c}", position=(x, 0.4, z)))
-        stage_nodes.append(obj(f"Stage{s + 1}", components=[
+                spots.append(obj(f"Spot{r}_{c}", position=(x, 0.4, z - centre)))
+        # The marker stands in the middle of its stage (racers thrown off come back above it) and
+        # its trigger covers the stage, so a racer's body entering it moves the racer there.
+        stage_nodes.append(obj(f"Stage{s + 1}", position=(0, 0, centre), layer="Trigger", components=[
             {"type": "FoodsStageIndex", "StageIndex": STAGE_BITS[s]},
+            {"type": "BoxCollider", "isTrigger": True, "size": [width + 4, 4, length], "center": [0, 2, 0]},
         ], children=spots))
     end = z0 + stages * length
     track.append(ground("FinishArea", (0, -0.5, end + 6.0), (width, 1, 12.0)))

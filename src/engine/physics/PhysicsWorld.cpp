@@ -604,9 +604,36 @@ struct PhysicsWorld::Impl {
 
     // Triggers ------------------------------------------------------------------------------------------
 
+    // Spheres against spheres and boxes (racer and body triggers against foods, stage markers
+    // and volumes: most pairs of a level) are settled in closed form; the rest go to Bullet.
+    static bool SphereTouchesBox(const btSphereShape& sphere, const btTransform& sphereAt, const btBoxShape& box,
+                                 const btTransform& boxAt) {
+        const btVector3 local = boxAt.invXform(sphereAt.getOrigin());
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                                btClamped(local.z(), -half.z(), half.z()));
+        const btScalar r = sphere.getRadius();
+        return (local - nearest).length2() <= r * r;
+    }
+
     bool Touch(const Slot& a, const Slot& b) {
         const btCollisionObject* oa = a.object.get();
         const btCollisionObject* ob = b.object.get();
+        const btCollisionShape* sa = oa->getCollisionShape();
+        const btCollisionShape* sb = ob->getCollisionShape();
+        const int ta = sa->getShapeType();
+        const int tb = sb->getShapeType();
+        if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+            const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() +
+                               static_cast<const btSphereShape*>(sb)->getRadius();
+            return (oa->getWorldTransform().getOrigin() - ob->getWorldTransform().getOrigin()).length2() <= r * r;
+        }
+        if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
+            return SphereTouchesBox(*static_cast<const btSphereShape*>(sa), oa->getWorldTransform(),
+                                    *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+        if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
+            return SphereTouchesBox(*static_cast<const btSphereShape*>(sb), ob->getWorldTransform(),
+                                    *static_cast<const btBoxShape*>(sa), oa->getWorldTransform());
         btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algorithm =

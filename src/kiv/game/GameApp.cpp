@@ -43,6 +43,34 @@ constexpr const char* kEntityGroups[] = {"Player", "Default",     "Foods",    "E
                                          "Door",   "CheckPlayer", "EggShell", "LevelUI"};
 }  // namespace
 
+void SetUpLayerCollisions(const engine::LayerTable& layers, engine::PhysicsWorld& physics) {
+    const int ground = layers.NameToLayer("Ground");
+    const int player = layers.NameToLayer("Player");
+    const int body = layers.NameToLayer("PlayerBody");
+    const int food = layers.NameToLayer("Food");
+    const int trigger = layers.NameToLayer("Trigger");
+    const int debris = layers.NameToLayer("Debris");
+    auto off = [&](int a, int b) {
+        if (a >= 0 && b >= 0) physics.SetLayerCollision(a, b, false);
+    };
+    // Ragdoll parts tumble on the ground and meet nothing else: not their own racer's movement,
+    // not the triggers of foods and doors.
+    for (int other = 0; other < engine::LayerTable::kCount; ++other)
+        if (other != ground) off(debris, other);
+    // Racers stand on the ground by ray casts, so their triggers need no contact with it; a racer
+    // takes foods with its own trigger, while its body meets racers, checkpoints and stage markers.
+    off(ground, player);
+    off(ground, body);
+    off(ground, food);
+    off(food, food);
+    off(food, body);
+    off(player, player);
+    off(player, body);
+    off(trigger, player);
+    off(trigger, food);
+    off(trigger, ground);
+}
+
 void RegisterGameComponents(engine::ComponentFactory& factory) {
     engine::RegisterEngineComponents(factory);
     factory.Register<GameSetting>("GameSetting");
@@ -67,12 +95,7 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
     : m_engine(engine), m_options(std::move(options)) {
     m_systems = std::make_unique<engine::EngineSystems>(engine);
-    // Ragdoll parts tumble on the ground and meet nothing else: not their own racer's movement,
-    // not the triggers of foods and doors.
-    const engine::LayerTable& layers = engine.Layers();
-    if (const int debris = layers.NameToLayer("Debris"); debris >= 0)
-        for (int other = 0; other < engine::LayerTable::kCount; ++other)
-            m_systems->Physics().SetLayerCollision(debris, other, other == layers.NameToLayer("Ground"));
+    SetUpLayerCollisions(engine.Layers(), m_systems->Physics());
     m_framework = std::make_unique<framework::Framework>(
         engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
     m_user = std::make_unique<UserComponent>();

@@ -13,6 +13,8 @@ namespace engine {
 class ComponentFactory;
 class Engine;
 class EngineSystems;
+class LayerTable;
+class PhysicsWorld;
 }  // namespace engine
 
 namespace framework {
@@ -29,6 +31,9 @@ struct GameOptions {
     std::vector<std::filesystem::path> assetRoots;
     ResourceMode resourceMode = ResourceMode::Package;
 };
+
+// Which of the game's layers meet in the physics world.
+void SetUpLayerCollisions(const engine::LayerTable& layers, engine::PhysicsWorld& physics);
 
 // Every component type the game's files may name (the engine's own included).
 void RegisterGameComponents(engine::ComponentFactory& factory);
