@@ -682,7 +682,10 @@ struct PhysicsWorld::Impl {
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
         if (staticChanges == 0) return;
-        if (staticChanges * 8 > staticTree.m_leaves) {
+        // A whole rebuild only when most of the tree changed: rows of foods come and go every
+        // few steps (taken, refilled, a racer changing stage), and incremental passes keep
+        // up with that at a fraction of the cost.
+        if (staticChanges * 2 > staticTree.m_leaves) {
             staticTree.optimizeTopDown();
         } else {
             staticTree.optimizeIncremental(staticChanges);
