@@ -1,6 +1,8 @@
 #include "GameFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "framework/entity/EntityService.h"
 #include "kiv/data/EntityDataFactory.h"
 #include "kiv/foods/FoodsEntity.h"
@@ -11,8 +13,6 @@
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
 #include "kiv/racers/PlayerRenderEntity.h"
-#include "engine/physics/Collider.h"
-#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -227,7 +227,8 @@ protected:
         game().StartGame();
         Frames(10);
         for (const auto& h : KivSpace::PlayerManager::Instance()->_playerEntitys)
-            if (KivSpace::PlayerEntity* p = h.Get(); p && p->Data && p->Data->PlayerType != KivSpace::PlayerType::MyPlayer)
+            if (KivSpace::PlayerEntity* p = h.Get();
+                p && p->Data && p->Data->PlayerType != KivSpace::PlayerType::MyPlayer)
                 ai.push_back(p);
         ASSERT_GE(ai.size(), 2u);
         std::sort(ai.begin(), ai.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
@@ -235,18 +236,21 @@ protected:
     // Puts a racer one point into level `level`.
     static void SetLevel(KivSpace::PlayerEntity& p, int level) {
         int exp = 1;
-        for (int i = 0; i < level; ++i) exp += p._levelExp[static_cast<size_t>(i)];
+        for (int i = 0; i < level; ++i)
+            exp += p._levelExp[static_cast<size_t>(i)];
         p._curtotalExp = exp;
         p.RefreshPlayerLevel();
     }
     static engine::Collider& HitBox(KivSpace::PlayerEntity& p) {
-        auto* hitBox = p.PlayerRenderEntity->GetGameObject().GetComponentInChildren<KivSpace::RenderCollider>();
+        auto* hitBox =
+            p.PlayerRenderEntity->GetGameObject().GetComponentInChildren<KivSpace::RenderCollider>();
         return *hitBox->GetGameObject().GetComponent<engine::Collider>();
     }
     int BodiesOf(const KivSpace::PlayerEntity& p) const {
         int n = 0;
         std::vector<KivSpace::PlayerRenderEntity*> bodies;
-        for (const auto& r : engine->PersistentScene().Roots()) r->GetComponentsInChildren(bodies);
+        for (const auto& r : engine->PersistentScene().Roots())
+            r->GetComponentsInChildren(bodies);
         for (auto* b : bodies)
             if (b->Available() && b->Racer() == &p) ++n;
         return n;
@@ -266,7 +270,8 @@ TEST_F(RaceFixture, TheHigherLevelStrikesAndTheLowerIsThrownBackAMomentLater) {
     EXPECT_EQ(high.CurrentState(), KivSpace::PlayerState::PlayerAttrack);
     EXPECT_NE(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);  // not yet
     EXPECT_TRUE(low.AttrackProtect && high.AttrackProtect);
-    for (int i = 0; i < 20; ++i) Frames(1);  // a third of a second
+    for (int i = 0; i < 20; ++i)
+        Frames(1);  // a third of a second
     EXPECT_EQ(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);
     EXPECT_GE(high.stats.fightsWon, 1);  // it may meet the third racer on its own, too
     EXPECT_GE(low.stats.fightsLost, 1);

@@ -241,7 +241,8 @@ void Ragdoll::SetSimulating(bool on) {
     }
     m_blend = (!on && m_blendTime > 0.0f) ? 0.0f : 1.0f;
     if (!on && m_blend >= 1.0f)
-        for (Part& part : m_parts) SetPartPhysical(part, false);
+        for (Part& part : m_parts)
+            SetPartPhysical(part, false);
 }
 
 void Ragdoll::UpdateTargets() {
@@ -338,7 +339,8 @@ void Ragdoll::LateUpdate(float dt) {
         t.SetLocalRotation(glm::normalize(glm::slerp(part.from.rotation, part.target.rotation, s)));
     }
     if (m_blend >= 1.0f)
-        for (Part& part : m_parts) SetPartPhysical(part, false);
+        for (Part& part : m_parts)
+            SetPartPhysical(part, false);
 }
 
 }  // namespace engine

@@ -7,9 +7,15 @@ namespace engine {
 
 Component::~Component() = default;
 
-void Component::Update(float) { m_unusedTicks |= kTickUpdate; }
-void Component::LateUpdate(float) { m_unusedTicks |= kTickLateUpdate; }
-void Component::FixedUpdate(float) { m_unusedTicks |= kTickFixedUpdate; }
+void Component::Update(float) {
+    m_unusedTicks |= kTickUpdate;
+}
+void Component::LateUpdate(float) {
+    m_unusedTicks |= kTickLateUpdate;
+}
+void Component::FixedUpdate(float) {
+    m_unusedTicks |= kTickFixedUpdate;
+}
 
 Transform& Component::GetTransform() const {
     return m_gameObject->GetTransform();

@@ -606,11 +606,12 @@ struct PhysicsWorld::Impl {
 
     // Spheres against spheres and boxes (racer and body triggers against foods, stage markers
     // and volumes: most pairs of a level) are settled in closed form; the rest go to Bullet.
-    static bool SphereTouchesBox(const btSphereShape& sphere, const btTransform& sphereAt, const btBoxShape& box,
-                                 const btTransform& boxAt) {
+    static bool SphereTouchesBox(const btSphereShape& sphere, const btTransform& sphereAt,
+                                 const btBoxShape& box, const btTransform& boxAt) {
         const btVector3 local = boxAt.invXform(sphereAt.getOrigin());
         const btVector3 half = box.getHalfExtentsWithMargin();
-        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                                btClamped(local.y(), -half.y(), half.y()),
                                 btClamped(local.z(), -half.z(), half.z()));
         const btScalar r = sphere.getRadius();
         return (local - nearest).length2() <= r * r;
@@ -626,7 +627,8 @@ struct PhysicsWorld::Impl {
         if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
             const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() +
                                static_cast<const btSphereShape*>(sb)->getRadius();
-            return (oa->getWorldTransform().getOrigin() - ob->getWorldTransform().getOrigin()).length2() <= r * r;
+            return (oa->getWorldTransform().getOrigin() - ob->getWorldTransform().getOrigin()).length2() <=
+                   r * r;
         }
         if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
             return SphereTouchesBox(*static_cast<const btSphereShape*>(sa), oa->getWorldTransform(),

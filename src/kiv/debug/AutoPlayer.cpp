@@ -126,8 +126,9 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     if (GetEngine().GetTime().frameCount % 100 == 0) {
         static const engine::Logger log{"AutoPlayer"};
         const engine::Vec3 p = me.GetTransform().Position();
-        log.Debug("at ({:.1f}, {:.1f}, {:.1f}) level {} state {} best other {} steering ({:.2f}, {:.2f}){}", p.x, p.y, p.z,
-                  me.PlayerLevel, ToString(me.CurrentState()), bestOther, dir.x, dir.y, leads ? " to the line" : "");
+        log.Debug("at ({:.1f}, {:.1f}, {:.1f}) level {} state {} best other {} steering ({:.2f}, {:.2f}){}",
+                  p.x, p.y, p.z, me.PlayerLevel, ToString(me.CurrentState()), bestOther, dir.x, dir.y,
+                  leads ? " to the line" : "");
     }
     if (!m_pressed) {
         engine::Joystick::OnPress.Invoke(dir);
