@@ -73,19 +73,24 @@ void BM_WholeLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One physics step (triggers of every racer, body and food included) of a level in play.
-void BM_LevelPhysicsStep(benchmark::State& state) {
+// One frame of a level in play with exactly one physics step in it: every racer moving, its
+// trigger and body meeting foods and stage markers, the foods spinning, the bot steering.
+void BM_LevelFrameWithOneStep(benchmark::State& state) {
     LevelRun run;
     if (!run.RunUntil(KivSpace::GameState::Start, 600)) {
         state.SkipWithError("the level did not start");
         return;
     }
-    for (int i = 0; i < 300; ++i)
-        run.engine.Frame(1.0f / 60.0f);  // racers spread out, foods shown
-    engine::PhysicsWorld& physics = run.app->Systems().Physics();
-    for (auto _ : state)
-        physics.FixedStep(0.02f);
+    for (int i = 0; i < 250; ++i) run.engine.Frame(kFrame);  // racers spread out, foods shown
+    for (auto _ : state) {
+        run.engine.Frame(kFrame);
+        if (run.State() != KivSpace::GameState::Start) {
+            state.PauseTiming();
+            run.RunUntil(KivSpace::GameState::Start, 50 * 10);
+            state.ResumeTiming();
+        }
+    }
 }
-BENCHMARK(BM_LevelPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameWithOneStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
