@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of every random draw")->capture_default_str();
     cli.add_option("--press", o.presses, "Press KEY at game time SECONDS, as KEY@SECONDS (repeatable)");
     cli.add_flag("--autoplay", o.autoplay,
-                 "Tap start once a level is loaded and the result button after a second");
+                 "Play by itself: tap start, steer the racer with the joystick, tap the result button");
     cli.add_option("--quit-after-levels", o.quitAfterLevels, "Quit once this many levels have been played");
     cli.add_option("--max-seconds", o.maxSeconds, "Quit after this much game time");
     cli.add_option("--report", o.report, "Append one JSON line per finished level to this file");
