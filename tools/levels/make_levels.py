@@ -13,11 +13,11 @@ OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
 
 # name: (stage count, stage length, track width, food rows per stage, foods per row)
 LEVELS = {
-    "Level_01": (2, 40.0, 14.0, 8, 6),
-    "Level_02": (3, 36.0, 14.0, 8, 6),
-    "Level_03": (3, 40.0, 16.0, 9, 7),
-    "Level_04": (4, 32.0, 14.0, 7, 6),
-    "Level_05": (5, 30.0, 16.0, 7, 7),
+    "Level_01": (2, 52.0, 14.0, 10, 6),
+    "Level_02": (3, 46.0, 14.0, 10, 6),
+    "Level_03": (3, 50.0, 16.0, 11, 7),
+    "Level_04": (4, 40.0, 14.0, 9, 6),
+    "Level_05": (5, 38.0, 16.0, 9, 7),
 }
 
 STAGE_BITS = [1, 2, 4, 8, 16]
