@@ -205,7 +205,11 @@ struct PhysicsWorld::Impl {
     // characters) and the rest. A mobile collider looks into both; a static one that was moved
     // only into the small mobile tree, because two static colliders never meet.
     btDbvt mobileTree;
+    // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap
+    // tests for solid things (every racer, every step) never walk the thousands of food triggers.
     btDbvt staticTree;
+    btDbvt staticTriggerTree;
+    btDbvt& StaticTree(const Slot& s) { return s.trigger ? staticTriggerTree : staticTree; }
     mutable btNodeStack treeStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
 
@@ -363,7 +367,7 @@ struct PhysicsWorld::Impl {
         Slot& s = slots[static_cast<size_t>(index)];
         s.shape.shape->getAabb(s.object->getWorldTransform(), s.aabbMin, s.aabbMax);
         btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
-        btDbvt& tree = s.mobile ? mobileTree : staticTree;
+        btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
         if (!s.mobile) ++staticChanges;
         if (!s.leaf) {
             if (!s.mobile) volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
@@ -377,7 +381,7 @@ struct PhysicsWorld::Impl {
 
     void Promote(int index) {
         Slot& s = slots[static_cast<size_t>(index)];
-        if (s.leaf) staticTree.remove(s.leaf);
+        if (s.leaf) StaticTree(s).remove(s.leaf);
         ++staticChanges;
         s.leaf = nullptr;
         s.mobile = true;
@@ -687,10 +691,12 @@ struct PhysicsWorld::Impl {
         // A whole rebuild only when most of the tree changed: rows of foods come and go every
         // few steps (taken, refilled, a racer changing stage), and incremental passes keep
         // up with that at a fraction of the cost.
-        if (staticChanges * 2 > staticTree.m_leaves) {
-            staticTree.optimizeTopDown();
-        } else {
-            staticTree.optimizeIncremental(staticChanges);
+        for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
+            if (staticChanges * 2 > tree->m_leaves) {
+                tree->optimizeTopDown();
+            } else {
+                tree->optimizeIncremental(staticChanges);
+            }
         }
         staticChanges = 0;
     }
@@ -708,7 +714,10 @@ struct PhysicsWorld::Impl {
                 btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                      s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
             mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
-            if (s.mobile) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
+            if (s.mobile) {
+                staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
+                staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
+            }
         }
         moved.clear();
     }
@@ -793,7 +802,7 @@ struct PhysicsWorld::Impl {
     // touches on its way from `from` to `to` (a ray when the box is empty).
     template <typename Visit>
     void SweepLeaves(const btVector3& from, const btVector3& to, const btVector3& boxMin,
-                     const btVector3& boxMax, Visit&& visit) const {
+                     const btVector3& boxMax, bool withTriggers, Visit&& visit) const {
         btVector3 direction = to - from;
         const btScalar length = direction.length();
         if (length > 1e-9f) {
@@ -810,14 +819,19 @@ struct PhysicsWorld::Impl {
                                    rayStack, policy);
         staticTree.rayTestInternal(staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
                                    rayStack, policy);
+        if (withTriggers)
+            staticTriggerTree.rayTestInternal(staticTriggerTree.m_root, from, to, inverse, signs, length, boxMin,
+                                              boxMax, rayStack, policy);
     }
 
     template <typename Visit>
-    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, Visit&& visit) const {
+    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers, Visit&& visit) const {
         LeafVisitor<Visit> policy(visit);
         const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
         mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
         staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
+        if (withTriggers)
+            staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
     }
 };
 
@@ -855,7 +869,7 @@ PhysicsWorld::~PhysicsWorld() {
         s.collider->m_world = nullptr;
         s.collider->m_slot = -1;
         w.RemoveFromDynamics(s);
-        if (s.leaf) (s.mobile ? w.mobileTree : w.staticTree).remove(s.leaf);
+        if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
         s.leaf = nullptr;
         s.live = false;
     }
@@ -1008,7 +1022,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     Impl::Slot& s = w.slots[static_cast<size_t>(index)];
     // Contacts end silently (see the header): the pairs simply go.
     w.pairs.RemoveAllOf(index);
-    if (s.leaf) (s.mobile ? w.mobileTree : w.staticTree).remove(s.leaf);
+    if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
     if (!s.mobile) ++w.staticChanges;
     s.leaf = nullptr;
     w.RemoveFromDynamics(s);
@@ -1163,7 +1177,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     btTransform toT(btQuaternion::getIdentity(), to);
     btCollisionWorld::ClosestRayResultCallback closest(from, to);
     int best = -1;
-    w.SweepLeaves(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), [&](int slot) {
+    w.SweepLeaves(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude, [&](int slot) {
         const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
         if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
         const int layer = s.node->object->Layer();
@@ -1217,7 +1231,7 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
     SweepCallback callback;
     callback.motion = toT.getOrigin() - fromT.getOrigin();
     int best = -1;
-    w.SweepLeaves(fromT.getOrigin(), toT.getOrigin(), boxMin, boxMax, [&](int slot) {
+    w.SweepLeaves(fromT.getOrigin(), toT.getOrigin(), boxMin, boxMax, false, [&](int slot) {
         const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
@@ -1250,7 +1264,7 @@ Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float he
     btVector3 aabbMax;
     capsule.getAabb(probe.getWorldTransform(), aabbMin, aabbMax);
     btVector3 push(0, 0, 0);
-    w.OverlapLeaves(aabbMin, aabbMax, [&](int slot) {
+    w.OverlapLeaves(aabbMin, aabbMax, false, [&](int slot) {
         const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
