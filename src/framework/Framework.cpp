@@ -48,19 +48,7 @@ Framework::Framework(engine::Engine& engine, FrameworkOptions options)
     m_sound = std::make_unique<SoundService>();
     m_procedure = std::make_unique<ProcedureService>();
 
-    GameEntry::Base = &engine;
-    GameEntry::Resource = m_resource.get();
-    GameEntry::DataTable = m_dataTable.get();
-    GameEntry::Config = m_config.get();
-    GameEntry::Setting = m_setting.get();
-    GameEntry::Event = m_event.get();
-    GameEntry::Scene = m_scene.get();
-    GameEntry::Entity = m_entity.get();
-    GameEntry::UI = m_ui.get();
-    GameEntry::Localization = m_localization.get();
-    GameEntry::ObjectPool = m_objectPool.get();
-    GameEntry::Sound = m_sound.get();
-    GameEntry::Procedure = m_procedure.get();
+    Publish(true);
 
     m_setting->Load();
     // Before every other system: components see this frame's finished loads and events.
@@ -70,19 +58,23 @@ Framework::Framework(engine::Engine& engine, FrameworkOptions options)
 Framework::~Framework() {
     Shutdown();
     m_engine.RemoveSystem(*this);
-    GameEntry::Base = nullptr;
-    GameEntry::Resource = nullptr;
-    GameEntry::DataTable = nullptr;
-    GameEntry::Config = nullptr;
-    GameEntry::Setting = nullptr;
-    GameEntry::Event = nullptr;
-    GameEntry::Scene = nullptr;
-    GameEntry::Entity = nullptr;
-    GameEntry::UI = nullptr;
-    GameEntry::Localization = nullptr;
-    GameEntry::ObjectPool = nullptr;
-    GameEntry::Sound = nullptr;
-    GameEntry::Procedure = nullptr;
+    Publish(false);
+}
+
+void Framework::Publish(bool on) {
+    GameEntry::Base = on ? &m_engine : nullptr;
+    GameEntry::Resource = on ? m_resource.get() : nullptr;
+    GameEntry::DataTable = on ? m_dataTable.get() : nullptr;
+    GameEntry::Config = on ? m_config.get() : nullptr;
+    GameEntry::Setting = on ? m_setting.get() : nullptr;
+    GameEntry::Event = on ? m_event.get() : nullptr;
+    GameEntry::Scene = on ? m_scene.get() : nullptr;
+    GameEntry::Entity = on ? m_entity.get() : nullptr;
+    GameEntry::UI = on ? m_ui.get() : nullptr;
+    GameEntry::Localization = on ? m_localization.get() : nullptr;
+    GameEntry::ObjectPool = on ? m_objectPool.get() : nullptr;
+    GameEntry::Sound = on ? m_sound.get() : nullptr;
+    GameEntry::Procedure = on ? m_procedure.get() : nullptr;
 }
 
 void Framework::Shutdown() {

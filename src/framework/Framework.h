@@ -60,6 +60,9 @@ public:
     ProcedureService& Procedure() const { return *m_procedure; }
 
 private:
+    // Points GameEntry at the services (or at nothing).
+    void Publish(bool on);
+
     engine::Engine& m_engine;
     FrameworkOptions m_options;
     std::unique_ptr<ResourceService> m_resource;

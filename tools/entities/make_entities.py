@@ -8,6 +8,10 @@ the one before. Colours come from the colour slot at run time (the material mana
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from assetlib import obj  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -16,23 +20,6 @@ OUT = os.path.join(ASSETS, "Entities")
 SLOT_COLOURS = {1: "#3A8DFF", 2: "#FF4D4D", 3: "#3DDC84", 4: "#FFC93A", 5: "#C77DFF"}
 
 
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, layer=None, active=None):
-    o = {"name": name}
-    if layer:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position:
-        o["position"] = list(position)
-    if rotation:
-        o["rotation"] = list(rotation)
-    if scale:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def mesh(kind, material, **params):

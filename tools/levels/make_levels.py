@@ -7,6 +7,10 @@ files are plain JSON scene files; run this script again after changing a descrip
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from assetlib import obj  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
@@ -23,25 +27,6 @@ LEVELS = {
 STAGE_BITS = [1, 2, 4, 8, 16]
 
 
-def obj(name, position=(0, 0, 0), rotation=None, scale=None, components=None, children=None,
-        tag=None, layer=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    o["position"] = [round(v, 3) for v in position]
-    if rotation:
-        o["rotation"] = list(rotation)
-    if scale:
-        o["scale"] = list(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def ground(name, center, size):

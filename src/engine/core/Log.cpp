@@ -56,6 +56,12 @@ std::shared_ptr<spdlog::logger> Get() {
 
 }  // namespace log
 
+bool Logger::Enabled(spdlog::level::level_enum level) {
+    auto& logger = SharedLogger();
+    if (!logger) log::Init();
+    return logger->should_log(level);
+}
+
 void Logger::Write(spdlog::level::level_enum level, std::string_view message) const {
     auto& logger = SharedLogger();
     if (!logger) log::Init();

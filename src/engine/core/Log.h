@@ -32,22 +32,25 @@ public:
 
     template <typename... Args>
     void Debug(fmt::format_string<Args...> f, Args&&... args) const {
-        Write(spdlog::level::debug, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::debug)) Write(spdlog::level::debug, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args>
     void Info(fmt::format_string<Args...> f, Args&&... args) const {
-        Write(spdlog::level::info, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::info)) Write(spdlog::level::info, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args>
     void Warn(fmt::format_string<Args...> f, Args&&... args) const {
-        Write(spdlog::level::warn, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::warn)) Write(spdlog::level::warn, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args>
     void Error(fmt::format_string<Args...> f, Args&&... args) const {
-        Write(spdlog::level::err, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::err)) Write(spdlog::level::err, fmt::format(f, std::forward<Args>(args)...));
     }
 
     void Write(spdlog::level::level_enum level, std::string_view message) const;
+    // Whether a line of `level` would be written; checked before formatting, so a line that is
+    // not logged costs no allocation.
+    static bool Enabled(spdlog::level::level_enum level);
     std::string_view Tag() const { return m_tag; }
 
 private:
