@@ -34,13 +34,8 @@ public:
     CheckComponent* GetCheckPoint(int row, FoodType type, KivSpace::StageIndex stage) const;
     void ClearAllCached() override;
 
-    int InitCount() const { return m_initCount; }
-    int ClearCount() const { return m_clearCount; }
-
 private:
     const RowList* Rows(KivSpace::StageIndex stage) const;
-    int m_initCount = 0;
-    int m_clearCount = 0;
 };
 
 }  // namespace KivSpace

@@ -50,7 +50,6 @@ void CheckRowComponent::OnEnable() {
 // Manager ---------------------------------------------------------------------------------------
 
 void CheckManager::Init() {
-    ++m_initCount;
     RowComponents.clear();
     for (KivSpace::StageIndex stage : kStages)
         RowComponents.emplace_back(stage, RowList{});
@@ -104,7 +103,6 @@ CheckComponent* CheckManager::GetCheckPoint(int row, FoodType type, KivSpace::St
 
 void CheckManager::ClearAllCached() {
     SingletonMono::ClearAllCached();
-    ++m_clearCount;
     RowComponents.clear();
 }
 

@@ -15,11 +15,6 @@ public:
     int AutoRefreshCountOnce = 0;
 
     void Init();
-    void ClearAllCached() override { ++m_clearCount; }
-    int ClearCount() const { return m_clearCount; }
-
-private:
-    int m_clearCount = 0;
 };
 
 }  // namespace KivSpace
