@@ -16,7 +16,7 @@ set(KIV_DATA_TABLES
 set(kiv_baked_tables)
 foreach(table IN LISTS KIV_DATA_TABLES)
   set(text ${CMAKE_CURRENT_LIST_DIR}/DataTables/${table}.txt)
-  set(bytes ${CMAKE_BINARY_DIR}/assets/DataTables/${table}.bytes)
+  set(bytes ${PROJECT_BINARY_DIR}/assets/DataTables/${table}.bytes)
   add_custom_command(
     OUTPUT ${bytes}
     COMMAND kiv-tablebake ${text} ${bytes} --name ${table}

@@ -87,7 +87,7 @@ private:
         std::string logicType;
         engine::Handle<EntityLogic> logic;
         int parentId = 0;
-        std::vector<int> children;
+        std::vector<int> children{};
         size_t updateSlot = 0;
     };
     struct Loading {
