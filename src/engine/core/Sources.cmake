@@ -1,5 +1,6 @@
 # Sources of engine/core.
 target_sources(kiv_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Assert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Engine.cpp
