@@ -3,6 +3,7 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DataRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FoodsAndRacersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplayGoldenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameFlowPartsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KivFSMTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelLoopTest.cpp
