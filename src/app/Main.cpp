@@ -1,5 +1,7 @@
 // kivrace: the game. Headless (--headless) it runs the simulation as fast as it can with a
 // fixed frame time, driven by scripted key presses and the auto-player.
+#include "app/Options.h"
+
 #include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -14,8 +16,6 @@
 #include "kiv/game/GameApp.h"
 #include "kiv/game/MathUtility.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,47 +27,6 @@
 namespace {
 
 const engine::Logger s_log{"App"};
-
-struct ScriptedPress {
-    engine::Key key;
-    double at;
-    bool done = false;
-};
-
-// "N@3" or "Space@12.5".
-std::optional<ScriptedPress> ParsePress(const std::string& text) {
-    const size_t at = text.find('@');
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    const engine::Key key = engine::KeyFromName(text.substr(0, at));
-    if (key == engine::Key::Unknown) return std::nullopt;
-    try {
-        size_t used = 0;
-        const double seconds = std::stod(text.substr(at + 1), &used);
-        if (used != text.size() - at - 1 || seconds < 0) return std::nullopt;
-        return ScriptedPress{key, seconds};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-struct Options {
-    bool headless = false;
-    std::string dataDir;
-    uint64_t seed = 1;
-    std::vector<std::string> presses;
-    bool autoplay = false;
-    int quitAfterLevels = 0;
-    double maxSeconds = 0.0;
-    std::string report;
-    std::string tables = "bytes";
-    std::vector<std::string> assetRoots;
-    bool verbose = false;
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    std::string screenshot;
-    double screenshotAt = 3.0;
-};
 
 // Where frames go: a window, an off-screen target, or nothing at all (headless).
 struct Display {
@@ -86,40 +45,9 @@ struct Display {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    CLI::App cli{"Kiv Race: a race-and-grow game."};
-    cli.add_flag("--headless", o.headless, "Run without a window (no rendering, no display needed)");
-    cli.add_option("--data-dir", o.dataDir, "Folder for settings and logs (default: $XDG_DATA_HOME/kivrace)");
-    cli.add_option("--seed", o.seed, "Seed of every random draw")->capture_default_str();
-    cli.add_option("--press", o.presses, "Press KEY at game time SECONDS, as KEY@SECONDS (repeatable)");
-    cli.add_flag("--autoplay", o.autoplay,
-                 "Play by itself: tap start, steer the racer with the joystick, tap the result button");
-    cli.add_option("--quit-after-levels", o.quitAfterLevels, "Quit once this many levels have been played");
-    cli.add_option("--max-seconds", o.maxSeconds, "Quit after this much game time");
-    cli.add_option("--report", o.report, "Append one JSON line per finished level to this file");
-    cli.add_option("--tables", o.tables, "Data table form to read: bytes (baked) or text")
-        ->check(CLI::IsMember({"bytes", "text"}))
-        ->capture_default_str();
-    cli.add_option("--assets", o.assetRoots, "Asset folders, searched in order (default: the build's)");
-    cli.add_flag("--verbose", o.verbose, "Log debug lines too");
-    cli.add_option("--width", o.width, "Window width")->capture_default_str();
-    cli.add_option("--height", o.height, "Window height")->capture_default_str();
-    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    cli.add_option("--screenshot", o.screenshot,
-                   "Write a PNG of the frame at --at seconds of game time, then go on");
-    cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->capture_default_str();
-    CLI11_PARSE(cli, argc, argv);
-
-    std::vector<ScriptedPress> presses;
-    for (const std::string& p : o.presses) {
-        auto press = ParsePress(p);
-        if (!press) {
-            std::fprintf(stderr, "--press: '%s' is not KEY@SECONDS (e.g. N@3)\n", p.c_str());
-            return 2;
-        }
-        presses.push_back(*press);
-    }
-    std::sort(presses.begin(), presses.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    kivapp::Options o;
+    if (const std::optional<int> exit = kivapp::ParseOptions(argc, argv, o)) return *exit;
+    std::vector<kivapp::ScriptedPress>& presses = o.presses;
 
     engine::log::Init();
     if (o.verbose) engine::log::SetLevel(spdlog::level::debug);
@@ -220,7 +148,7 @@ int main(int argc, char** argv) {
             for (engine::Key k : held)
                 engine.GetInput().SetKey(k, false);
             held.clear();
-            for (ScriptedPress& p : presses) {
+            for (kivapp::ScriptedPress& p : presses) {
                 if (p.done || p.at > next + 1e-9) continue;
                 p.done = true;
                 engine.GetInput().SetKey(p.key, true);

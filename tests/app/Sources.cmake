@@ -1,3 +1,4 @@
 # Tests of app.
-target_sources(kiv_game_tests PRIVATE
+target_sources(kiv_app_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/OptionsTest.cpp
 )
