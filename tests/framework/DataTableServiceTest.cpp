@@ -65,16 +65,17 @@ constexpr const char* kItems =
 class DataTableServiceTest : public testing::Test {
 protected:
     DataTableServiceTest() {
-        service.RegisterRowType<DRTestItem>("KivSpace.DRTestItem");
-        service.RegisterRowType<DRTestOther>("KivSpace.DRTestOther");
+        service.SetRowClassPrefix("Test.DR");
+        service.RegisterRowType<DRTestItem>("Test.DRTestItem");
+        service.RegisterRowType<DRTestOther>("Test.DRTestOther");
     }
     DataTableService service;
 };
 
 TEST_F(DataTableServiceTest, TableNamesBindToTheRowClassNamedBeforeTheFirstUnderscore) {
     std::string rowClass, ownName;
-    ASSERT_TRUE(DataTableService::SplitTableName("TestItem_Hard_2", rowClass, ownName));
-    EXPECT_EQ(rowClass, "KivSpace.DRTestItem");
+    ASSERT_TRUE(DataTableService::SplitTableName("TestItem_Hard_2", "Test.DR", rowClass, ownName));
+    EXPECT_EQ(rowClass, "Test.DRTestItem");
     EXPECT_EQ(ownName, "Hard_2");
 
     ASSERT_NE(service.CreateDataTable("TestItem", kItems, DataTableFormat::Text), nullptr);
@@ -85,7 +86,7 @@ TEST_F(DataTableServiceTest, TableNamesBindToTheRowClassNamedBeforeTheFirstUnder
     EXPECT_FALSE(service.HasDataTable<DRTestOther>());
     EXPECT_EQ(service.GetDataTable<DRTestItem>()->Count(), 2);
     EXPECT_EQ(service.GetDataTable<DRTestItem>("Hard")->GetDataRow(9)->Name(), "Axe");
-    EXPECT_EQ(service.GetDataTableBase("TestItem_Hard")->RowClassName(), "KivSpace.DRTestItem");
+    EXPECT_EQ(service.GetDataTableBase("TestItem_Hard")->RowClassName(), "Test.DRTestItem");
 }
 
 TEST_F(DataTableServiceTest, InvalidNamesAndUnknownRowClassesAreRefusedWithTheirWarnings) {
@@ -94,8 +95,8 @@ TEST_F(DataTableServiceTest, InvalidNamesAndUnknownRowClassesAreRefusedWithTheir
     EXPECT_EQ(service.CreateDataTable("_Hard", kItems, DataTableFormat::Text), nullptr);
     EXPECT_EQ(capture.Count("Data table name is invalid."), 2);
     EXPECT_EQ(service.CreateDataTable("Missing_Hard", kItems, DataTableFormat::Text), nullptr);
-    EXPECT_TRUE(capture.Contains(
-        "[DataTable] Can not get data row type with class name 'KivSpace.DRMissing'.", spdlog::level::warn));
+    EXPECT_TRUE(capture.Contains("[DataTable] Can not get data row type with class name 'Test.DRMissing'.",
+                                 spdlog::level::warn));
     EXPECT_EQ(service.Count(), 0);
 }
 
@@ -219,7 +220,8 @@ TEST(DataTableService, LoadDataTableAnswersFromALaterResourceUpdate) {
     framework::ResourceService resources;
     resources.AddRoot(dir.Path());
     DataTableService service(&resources);
-    service.RegisterRowType<DRTestItem>("KivSpace.DRTestItem");
+    service.SetRowClassPrefix("Test.DR");
+    service.RegisterRowType<DRTestItem>("Test.DRTestItem");
 
     std::vector<std::string> results;
     framework::LoadDataTableCallbacks callbacks{
@@ -239,7 +241,7 @@ TEST(DataTableService, LoadDataTableAnswersFromALaterResourceUpdate) {
     EXPECT_EQ(results[0], "ok TestItem");
     EXPECT_TRUE(results[1].starts_with("failed TestOther: Can not find asset")) << results[1];
     EXPECT_TRUE(results[2].starts_with("failed Nothing")) << results[2];
-    EXPECT_TRUE(capture.Contains("Can not get data row type with class name 'KivSpace.DRNothing'."));
+    EXPECT_TRUE(capture.Contains("Can not get data row type with class name 'Test.DRNothing'."));
     ASSERT_TRUE(service.HasDataTable<DRTestItem>());
     EXPECT_EQ(service.GetDataTable<DRTestItem>()->Count(), 2);
     // The bad row is reported with the real file, so it can be found.
@@ -254,7 +256,8 @@ TEST(DataTableService, ALoadFinishingAfterTheServiceIsGoneOnlyReportsFailure) {
     std::string failure;
     {
         DataTableService service(&resources);
-        service.RegisterRowType<DRTestItem>("KivSpace.DRTestItem");
+        service.SetRowClassPrefix("Test.DR");
+        service.RegisterRowType<DRTestItem>("Test.DRTestItem");
         service.LoadDataTable("TestItem", "Assets/GameMain/DataTables/TestItem.txt", 0,
                               {nullptr, [&](const std::string&, const std::string&,
                                             const std::string& error) { failure = error; }});

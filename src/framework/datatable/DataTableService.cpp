@@ -39,12 +39,12 @@ std::unique_ptr<DataRowBase> DataTableService::CreateDataRow(std::string_view cl
     return it == m_rowTypes.end() ? nullptr : it->second.createRow();
 }
 
-bool DataTableService::SplitTableName(std::string_view tableName, std::string& rowClassName,
-                                      std::string& ownName) {
+bool DataTableService::SplitTableName(std::string_view tableName, std::string_view rowClassPrefix,
+                                      std::string& rowClassName, std::string& ownName) {
     const size_t underscore = tableName.find('_');
     const std::string_view typePart = tableName.substr(0, underscore);
     if (typePart.empty()) return false;
-    rowClassName.assign(kRowClassPrefix);
+    rowClassName.assign(rowClassPrefix);
     rowClassName.append(typePart);
     ownName.assign(underscore == std::string_view::npos ? std::string_view{}
                                                         : tableName.substr(underscore + 1));
@@ -54,7 +54,7 @@ bool DataTableService::SplitTableName(std::string_view tableName, std::string& r
 std::string DataTableService::RowClassNameOf(std::string_view tableName) const {
     std::string rowClassName;
     std::string ownName;
-    if (!SplitTableName(tableName, rowClassName, ownName)) {
+    if (!SplitTableName(tableName, m_rowClassPrefix, rowClassName, ownName)) {
         s_log.Warn("Data table name is invalid.");
         return {};
     }
@@ -83,7 +83,7 @@ const DataTableBase* DataTableService::CreateDataTable(std::string_view tableNam
     if (rowClassName.empty()) return nullptr;
     std::string unusedClass;
     std::string ownName;
-    SplitTableName(tableName, unusedClass, ownName);
+    SplitTableName(tableName, m_rowClassPrefix, unusedClass, ownName);
 
     const RowType& rowType = m_rowTypes.find(rowClassName)->second;
     TableKey key{rowType.type, ownName};

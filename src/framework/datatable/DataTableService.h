@@ -1,8 +1,9 @@
 // Data table service: creates, holds and hands out the game's data tables.
 //
 // A table is bound to its row class by name: the rows of table "X" (or "X_Own", a second table of
-// the same rows under its own name "Own") are of the class registered as "KivSpace.DRX". Row classes
-// are registered by that full class name before any table is created.
+// the same rows under its own name "Own") are of the class registered as prefix + "X", where the
+// game names its prefix ("KivSpace.DR" gives "KivSpace.DRX"). Row classes are registered by that
+// full class name before any table is created.
 //
 // Tables come from a text file (one row per line) or its baked byte form; a row that does not parse
 // is reported with the file and line and skipped, and the rest of the table is still read.
@@ -34,13 +35,15 @@ struct LoadDataTableCallbacks {
 
 class DataTableService {
 public:
-    static constexpr std::string_view kRowClassPrefix = "KivSpace.DR";
-
     // `resources` is needed by LoadDataTable only; it must outlive this service's pending loads.
     explicit DataTableService(ResourceService* resources = nullptr);
     ~DataTableService();
     DataTableService(const DataTableService&) = delete;
     DataTableService& operator=(const DataTableService&) = delete;
+
+    // What comes before a table's type name in its row class name; empty until the game sets it.
+    void SetRowClassPrefix(std::string prefix) { m_rowClassPrefix = std::move(prefix); }
+    const std::string& RowClassPrefix() const { return m_rowClassPrefix; }
 
     template <typename TRow>
     void RegisterRowType(std::string className) {
@@ -56,9 +59,11 @@ public:
     // A new, empty row of the registered class; none if the class is not registered.
     std::unique_ptr<DataRowBase> CreateDataRow(std::string_view className) const;
 
-    // The row class name and own name bound to a table name: "Level_Hard" gives "KivSpace.DRLevel"
-    // and "Hard". False for an empty name or one with nothing before its first '_'. Logs nothing.
-    static bool SplitTableName(std::string_view tableName, std::string& rowClassName, std::string& ownName);
+    // The row class name and own name bound to a table name: "Level_Hard" with the prefix
+    // "KivSpace.DR" gives "KivSpace.DRLevel" and "Hard". False for an empty name or one with
+    // nothing before its first '_'. Logs nothing.
+    static bool SplitTableName(std::string_view tableName, std::string_view rowClassPrefix,
+                               std::string& rowClassName, std::string& ownName);
     // The registered row class of a table name; empty after logging the warning of what is wrong.
     std::string RowClassNameOf(std::string_view tableName) const;
 
@@ -106,6 +111,7 @@ private:
                       std::string_view sourceName) const;
 
     ResourceService* m_resources;
+    std::string m_rowClassPrefix;
     std::map<std::string, RowType, std::less<>> m_rowTypes;
     std::map<TableKey, std::unique_ptr<DataTableBase>> m_tables;
     // Pending loads hold a weak reference to this, so a load finishing after the service is gone

@@ -15,6 +15,7 @@
 namespace KivSpace {
 
 void RegisterDataRowTypes(framework::DataTableService& dataTables) {
+    dataTables.SetRowClassPrefix("KivSpace.DR");
     dataTables.RegisterRowType<DRCameraScale>("KivSpace.DRCameraScale");
     dataTables.RegisterRowType<DREntity>("KivSpace.DREntity");
     dataTables.RegisterRowType<DRLevel>("KivSpace.DRLevel");
