@@ -29,9 +29,10 @@ def mesh(kind, material, **params):
 
 
 def racer(name):
+    # No walk speed here: a racer's speed comes from the speed table of its level.
     return obj(name, layer="Player", components=[
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.75, "center": [0, 0.9, 0]},
-        {"type": "CharacterMovement", "maxWalkSpeed": 6, "radius": 0.45, "height": 1.8, "rotationRate": 10000},
+        {"type": "CharacterMovement", "radius": 0.45, "height": 1.8, "rotationRate": 10000},
     ])
 
 
