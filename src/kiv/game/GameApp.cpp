@@ -8,6 +8,7 @@
 #include "framework/entity/EntityService.h"
 #include "framework/procedure/ProcedureService.h"
 #include "framework/resource/ResourceService.h"
+#include "framework/setting/SettingService.h"
 #include "framework/ui/UIService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/camera/GameViewPortComponent.h"
@@ -20,6 +21,8 @@
 #include "kiv/game/UserComponent.h"
 #include "kiv/racers/PlayerRenderEntity.h"
 #include "kiv/services/AdComponent.h"
+#include "kiv/services/KivGameAnalytics.h"
+#include "kiv/services/NativeComponent.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
@@ -99,10 +102,23 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options)
     m_framework = std::make_unique<framework::Framework>(
         engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
     m_user = std::make_unique<UserComponent>();
-    m_ad = std::make_unique<AdComponent>(
-        m_options.dataDirectory.empty() ? std::filesystem::path{} : m_options.dataDirectory / "ads.jsonl");
+    // The desktop has no publisher ads SDK, no analytics SDK and no native bridge: their desktop
+    // back ends record what the game asked of them in the user data directory.
+    auto journal = [this](const char* name) {
+        return JsonlJournal(m_options.dataDirectory.empty() ? std::filesystem::path{}
+                                                            : m_options.dataDirectory / name);
+    };
+    m_ad = std::make_unique<AdComponent>(std::make_unique<EditorADHelper>(journal("ads.jsonl")));
+    m_native =
+        std::make_unique<NativeComponent>(std::make_unique<DesktopNativeBridge>(journal("device.jsonl")));
+    m_native->SetVibrationMuted(m_framework->Setting().GetBool(NativeComponent::VibrationMutedKey, false));
+    m_analytics = std::make_unique<DesktopAnalyticsSdk>(journal("analytics.jsonl"));
+    GameAnalyticsProvider::BindSdk(m_analytics.get());
+    engine.AddSystem(*m_ad);
+    engine.AddSystem(*m_native);
     GameEntry::User = m_user.get();
     GameEntry::AD = m_ad.get();
+    GameEntry::Native = m_native.get();
     SerialId::Reset();
 
     RegisterDataRowTypes(m_framework->DataTable());
@@ -125,6 +141,8 @@ GameApp::~GameApp() {
     m_framework.reset();
     GameEntry::User = nullptr;
     GameEntry::AD = nullptr;
+    GameEntry::Native = nullptr;
+    GameAnalyticsProvider::BindSdk(nullptr);
 }
 
 bool GameApp::Start() {
@@ -140,6 +158,7 @@ bool GameApp::Start() {
         return false;
     }
     if (!m_engine.LoadScene(text, kLaunchScene, "Launch.scene")) return false;
+    KivGameAnalytics::Init();
     m_framework->Procedure().Start<ProcedureLaunch>();
     return true;
 }
