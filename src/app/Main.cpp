@@ -1,6 +1,7 @@
 // kivrace: the game. Headless (--headless) it runs the simulation as fast as it can with a
 // fixed frame time, driven by scripted key presses and the auto-player.
 #include "engine/EngineSystems.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -8,7 +9,9 @@
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "framework/Framework.h"
 #include "framework/setting/UserDataDirectory.h"
+#include "framework/sound/SoundService.h"
 #include "kiv/debug/AutoPlayer.h"
 #include "kiv/debug/LevelRecorder.h"
 #include "kiv/game/GameApp.h"
@@ -62,6 +65,7 @@ struct Options {
     std::string tables = "bytes";
     std::vector<std::string> assetRoots;
     bool verbose = false;
+    bool mute = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--assets", o.assetRoots, "Asset folders, searched in order (default: the build's)");
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    cli.add_flag("--mute", o.mute,
+                 "Play no sound (headless runs never do); the sound settings stay as they are");
     cli.add_option("--width", o.width, "Window width")->capture_default_str();
     cli.add_option("--height", o.height, "Window height")->capture_default_str();
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
@@ -152,6 +158,8 @@ int main(int argc, char** argv) {
     {
         engine::Engine engine;
         Display display;
+        // Before the game, so it outlives the sound service that plays on it.
+        engine::AudioDevice audio;
         if (!o.headless) {
             engine::WindowOptions wo;
             wo.width = o.width;
@@ -183,9 +191,12 @@ int main(int argc, char** argv) {
                 display.console = std::make_unique<engine::DebugConsole>(engine);
                 display.console->Init(*display.window);
                 engine.AddSystem(*display.console, 1100);
+                engine.SetService(display.console.get());  // the debug overlay's hidden switch opens it
             }
+            if (!o.mute) audio.Open();
         }
         KivSpace::GameApp game(engine, options);
+        if (audio.IsOpen()) game.Framework().Sound().SetOutput(&audio);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
         if (!game.Start()) return 1;
         KivSpace::LevelRecorder recorder;

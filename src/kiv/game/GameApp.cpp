@@ -15,6 +15,7 @@
 #include "kiv/camera/ViewPortComponent.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/data/EntityData.h"
+#include "kiv/debug/Debugging.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/StageIndexComponent.h"
@@ -22,6 +23,7 @@
 #include "kiv/racers/PlayerRenderEntity.h"
 #include "kiv/services/AdComponent.h"
 #include "kiv/services/KivGameAnalytics.h"
+#include "kiv/services/KivSound.h"
 #include "kiv/services/NativeComponent.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
@@ -93,6 +95,9 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<SuccessForm>("SuccessForm");
     factory.Register<FailForm>("FailForm");
     factory.Register<RenderCollider>("RenderCollider");
+    factory.Register<Debugging::DebuggingComponent>("DebuggingComponent");
+    factory.Register<Debugging::CommonButton>("Debugging.CommonButton");
+    factory.Register<Debugging::KivCanvasScaler>("Debugging.KivCanvasScaler");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
@@ -136,6 +141,7 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options)
 
 GameApp::~GameApp() {
     // Scene objects first (their hooks may still reach the registry), then the services.
+    KivSound::StopMusic();
     m_framework->Shutdown();
     m_engine.Shutdown();
     m_framework.reset();
@@ -160,6 +166,7 @@ bool GameApp::Start() {
     if (!m_engine.LoadScene(text, kLaunchScene, "Launch.scene")) return false;
     KivGameAnalytics::Init();
     m_framework->Procedure().Start<ProcedureLaunch>();
+    KivSound::PlayMusic();  // the launch procedure has set up the sound groups
     return true;
 }
 
