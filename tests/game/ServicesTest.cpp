@@ -142,11 +142,26 @@ TEST_F(ServicesFixture, TheSimulatingBackendHasNoVideoAndClosesInterstitialsAtOn
     EXPECT_EQ(events, (std::vector<std::string>{"RewardedVideo/FailedShow/-1/relive/Editor",
                                                 "Interstitial/Close/0/level/Editor"}));
     EXPECT_TRUE(capture.Contains("ShowInterstitial=====close", spdlog::level::debug));
+
+    // Asked directly, its video closes a tenth of a second later with the reward earned.
+    std::vector<std::string> videoClosed;
+    ad->Helper().ShowVideo(ADResultCallbacks([&](const ADResult& r) {
+                               videoClosed.push_back(std::to_string(r.Code) + r.Scene);
+                           }),
+                           "bonus");
+    ad->Update(0.06f);
+    EXPECT_TRUE(videoClosed.empty());
+    ad->Update(0.05f);
+    EXPECT_EQ(videoClosed, std::vector<std::string>{"0bonus"});
+    ad->Update(1.0f);
+    EXPECT_EQ(videoClosed.size(), 1u);
     const auto lines = ReadLines(dataDir / "ads.jsonl");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["request"], "ShowInterstitial");
     EXPECT_EQ(lines[1]["result"], "InterstitialClose");
     EXPECT_EQ(lines[1]["scene"], "level");
+    EXPECT_EQ(lines[2]["request"], "ShowVideo");
+    EXPECT_EQ(lines[3]["result"], "VideoClose");
 }
 
 TEST_F(ServicesFixture, EverySdkCallbackKindReachesItsStoredCallbackAndEvent) {

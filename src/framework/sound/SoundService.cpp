@@ -74,7 +74,7 @@ float SoundService::EffectiveVolume(std::string_view group, float volume) const 
     return g->volume * std::clamp(volume, 0.0f, 1.0f);
 }
 
-unsigned SoundService::Buffer(const std::string& assetPath) {
+unsigned SoundService::Buffer(std::string_view assetPath) {
     if (auto it = m_buffers.find(assetPath); it != m_buffers.end()) return it->second;
     unsigned buffer = 0;
     std::string bytes, error;
@@ -88,11 +88,11 @@ unsigned SoundService::Buffer(const std::string& assetPath) {
     } else {
         buffer = m_output->CreateBuffer(pcm);
     }
-    m_buffers.emplace(assetPath, buffer);  // a bad asset is reported once, not at every request
+    m_buffers.emplace(std::string(assetPath), buffer);  // a bad asset is reported once, not at every request
     return buffer;
 }
 
-int SoundService::PlaySound(const std::string& assetPath, std::string_view group, float volume, bool loop) {
+int SoundService::PlaySound(std::string_view assetPath, std::string_view group, float volume, bool loop) {
     if (!Find(group)) {
         s_log.Warn("Sound group '{}' is invalid.", group);
         return 0;

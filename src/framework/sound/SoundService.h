@@ -43,8 +43,7 @@ public:
 
     // Returns a serial id, or 0 when the group does not exist or the sound asset can not be read
     // (logged once per asset). `volume` scales the group's. A looping sound plays until stopped.
-    int PlaySound(const std::string& assetPath, std::string_view group, float volume = 1.0f,
-                  bool loop = false);
+    int PlaySound(std::string_view assetPath, std::string_view group, float volume = 1.0f, bool loop = false);
     bool IsPlaying(int serialId) const;
     void StopSound(int serialId);
     void StopAllSounds();
@@ -65,14 +64,19 @@ private:
     const Group* Find(std::string_view name) const;
     Group* Find(std::string_view name);
     // The output's buffer of an asset (0 when unreadable), read at the first request.
-    unsigned Buffer(const std::string& assetPath);
+    unsigned Buffer(std::string_view assetPath);
     void ApplyGroup(const Group& group);
 
     ResourceService* m_resources = nullptr;
     engine::AudioDevice* m_output = nullptr;
     std::vector<Group> m_groups;
     std::vector<Playing> m_playing;
-    std::unordered_map<std::string, unsigned> m_buffers;
+    // Looked up by view, so a request for a sound already read allocates nothing.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, unsigned, PathHash, std::equal_to<>> m_buffers;
     int m_nextSerial = 0;
     int m_played = 0;
 };

@@ -113,7 +113,7 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options)
         return JsonlJournal(m_options.dataDirectory.empty() ? std::filesystem::path{}
                                                             : m_options.dataDirectory / name);
     };
-    m_ad = std::make_unique<AdComponent>(std::make_unique<EditorADHelper>(journal("ads.jsonl")));
+    m_ad = std::make_unique<AdComponent>(AdComponent::CreateHelper(nullptr, journal("ads.jsonl")));
     m_native =
         std::make_unique<NativeComponent>(std::make_unique<DesktopNativeBridge>(journal("device.jsonl")));
     m_native->SetVibrationMuted(m_framework->Setting().GetBool(NativeComponent::VibrationMutedKey, false));

@@ -16,6 +16,11 @@ AdComponent::AdComponent(std::unique_ptr<DefaultADHelper> backend) : helper(std:
     if (!helper) helper = std::make_unique<EditorADHelper>();
 }
 
+std::unique_ptr<DefaultADHelper> AdComponent::CreateHelper(QorAdSdk* publisherSdk, JsonlJournal journal) {
+    if (publisherSdk) return std::make_unique<QorADHelper>(*publisherSdk);
+    return std::make_unique<EditorADHelper>(std::move(journal));
+}
+
 void AdComponent::ShowInterstitial(ADResultCallbacks callbacks, const std::string& scene) {
     auto wrap = [this, callbacks, scene](const char* line, KivADAction action,
                                          const ADResultCallback& (ADResultCallbacks::*slot)() const) {

@@ -19,6 +19,10 @@ class AdComponent : public engine::EngineSystem {
 public:
     explicit AdComponent(std::unique_ptr<DefaultADHelper> helper);
 
+    // The backend for this platform: QorADHelper over the publisher's ad manager object when there
+    // is one, else the simulation with its journal.
+    static std::unique_ptr<DefaultADHelper> CreateHelper(QorAdSdk* publisherSdk, JsonlJournal journal);
+
     DefaultADHelper& Helper() const { return *helper; }
 
     void Init() { helper->Init(); }

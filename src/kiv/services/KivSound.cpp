@@ -3,8 +3,6 @@
 #include "framework/sound/SoundService.h"
 #include "kiv/game/GameEntry.h"
 
-#include <string>
-
 namespace KivSpace {
 
 namespace {
@@ -30,14 +28,14 @@ int KivSound::Play(KivSoundEffect effect) {
     framework::SoundService* sound = GameEntry::Sound;
     if (!sound) return 0;
     const Info& info = Describe(effect);
-    return sound->PlaySound(std::string(info.asset), info.group, info.volume);
+    return sound->PlaySound(info.asset, info.group, info.volume);
 }
 
 void KivSound::PlayMusic() {
     framework::SoundService* sound = GameEntry::Sound;
     if (!sound || (s_music && sound->IsPlaying(s_music))) return;
     // Without an output a sound "ends" at the next update: only a real loop is worth keeping.
-    s_music = sound->PlaySound(std::string(MusicAsset), "Music", 1.0f, true);
+    s_music = sound->PlaySound(MusicAsset, "Music", 1.0f, true);
     if (!sound->HasOutput()) s_music = 0;
 }
 
