@@ -1,11 +1,14 @@
-// Sound and vibration in a played level, and the home form's settings across a restart.
+// Sound and vibration in a played level, the home form's settings across a restart, and the
+// launch scene's hidden debug switch.
 #include "GameFixture.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/DebugConsole.h"
 #include "framework/setting/SettingService.h"
 #include "framework/sound/SoundService.h"
 #include "kiv/data/EntityData.h"
 #include "kiv/debug/AutoPlayer.h"
+#include "kiv/debug/Debugging.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
@@ -130,6 +133,24 @@ TEST_F(GameFixture, TheSettingsSwitchesAreStoredAppliedAndKeptAfterARestart) {
     EXPECT_TRUE(KivSpace::GameEntry::Sound->GetSoundGroup("Music")->mute);
     EXPECT_FALSE(KivSpace::GameEntry::Sound->GetSoundGroup("UISound")->mute);
     EXPECT_TRUE(KivSpace::GameEntry::Native->VibrationMuted());
+}
+
+TEST_F(GameFixture, TheLaunchSceneCarriesTheHiddenConsoleSwitch) {
+    engine::DebugConsole console(*engine);
+    engine->SetService(&console);
+    auto* debug = engine->FindComponent<Debugging::DebuggingComponent>();
+    ASSERT_NE(debug, nullptr);
+    engine::GameObject* button = KivSpace::UGuiForm::FindChild(debug->GetGameObject(), "DebugWindowsBtn");
+    ASSERT_NE(button, nullptr);
+    auto* tap = button->GetComponent<Debugging::CommonButton>();
+    ASSERT_NE(tap, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(console.IsVisible()) << "after " << i << " taps";
+        tap->OnPointerDown(true);
+        tap->OnPointerUp(true);
+    }
+    EXPECT_TRUE(console.IsVisible());
+    engine->SetService<engine::DebugConsole>(nullptr);
 }
 
 }  // namespace
