@@ -56,6 +56,10 @@ TEST_F(GameFixture, ThePlayersFoodsSoundAndVibrateOthersDoNotAndAMutedSoundGroup
     KivSpace::GameEntry::Setting->SetBool("Setting.MusicMuted", true);
     KivSpace::GameEntry::Sound->SetMute("Music", true);
     app->Framework().Sound().SetOutput(&audio);
+    struct Detach {  // the device dies with this test body, the game only in TearDown
+        KivSpace::GameApp& app;
+        ~Detach() { app.Framework().Sound().SetOutput(nullptr); }
+    } detach{*app};
     engine->CreateObjectIn(engine->PersistentScene(), "bot").AddComponent<KivSpace::AutoPlayer>();
     ASSERT_TRUE(WaitForState(GameState::Start));
 
@@ -95,7 +99,6 @@ TEST_F(GameFixture, ThePlayersFoodsSoundAndVibrateOthersDoNotAndAMutedSoundGroup
     const Eaters eaten = FoodsEaten();
     EXPECT_GT(eaten.others, 0);
     EXPECT_EQ(Vibrations(dataDir / "device.jsonl", 50), eaten.player);
-    app->Framework().Sound().SetOutput(nullptr);
 }
 
 TEST_F(GameFixture, TheSettingsSwitchesAreStoredAppliedAndKeptAfterARestart) {
