@@ -10,6 +10,7 @@ find_package(benchmark REQUIRED)
 find_package(Bullet REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 
 # Recast/Detour ship plain libraries and headers without a CMake package.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)

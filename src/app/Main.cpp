@@ -3,6 +3,7 @@
 #include "app/Options.h"
 
 #include "engine/EngineSystems.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,9 @@
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "framework/Framework.h"
 #include "framework/setting/UserDataDirectory.h"
+#include "framework/sound/SoundService.h"
 #include "kiv/debug/AutoPlayer.h"
 #include "kiv/debug/LevelRecorder.h"
 #include "kiv/game/GameApp.h"
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
     {
         engine::Engine engine;
         Display display;
+        // Before the game, so it outlives the sound service that plays on it.
+        engine::AudioDevice audio;
         if (!o.headless) {
             engine::WindowOptions wo;
             wo.width = o.width;
@@ -111,9 +116,12 @@ int main(int argc, char** argv) {
                 display.console = std::make_unique<engine::DebugConsole>(engine);
                 display.console->Init(*display.window);
                 engine.AddSystem(*display.console, 1100);
+                engine.SetService(display.console.get());  // the debug overlay's hidden switch opens it
             }
+            if (!o.mute) audio.Open();
         }
         KivSpace::GameApp game(engine, options);
+        if (audio.IsOpen()) game.Framework().Sound().SetOutput(&audio);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
         if (!game.Start()) return 1;
         KivSpace::LevelRecorder recorder;

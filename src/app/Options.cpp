@@ -40,6 +40,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
         ->capture_default_str();
     cli.add_option("--assets", o.assetRoots, "Asset folders, searched in order (default: the build's)");
     cli.add_flag("--verbose", o.verbose, "Log debug lines too");
+    cli.add_flag("--mute", o.mute,
+                 "Play no sound (headless runs never do); the sound settings stay as they are");
     cli.add_option("--width", o.width, "Window width")->capture_default_str();
     cli.add_option("--height", o.height, "Window height")->capture_default_str();
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");

@@ -32,6 +32,7 @@ struct Options {
     std::string tables = "bytes";
     std::vector<std::string> assetRoots;
     bool verbose = false;
+    bool mute = false;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -45,7 +45,7 @@ Framework::Framework(engine::Engine& engine, FrameworkOptions options)
     m_entity = std::make_unique<EntityService>(engine, *m_resource, *m_event);
     m_ui = std::make_unique<UIService>(engine, *m_resource, *m_event);
     m_objectPool = std::make_unique<ObjectPoolService>();
-    m_sound = std::make_unique<SoundService>();
+    m_sound = std::make_unique<SoundService>(m_resource.get());
     m_procedure = std::make_unique<ProcedureService>();
 
     Publish(true);

@@ -14,4 +14,5 @@ target_sources(kiv_framework_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProcedureServiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectPoolTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundOutputTest.cpp
 )

@@ -11,4 +11,6 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CameraTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FinishlineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialsEffectsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServicesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundAndSettingsTest.cpp
 )

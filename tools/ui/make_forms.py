@@ -112,6 +112,64 @@ SPLASH = {"name": "Splash", "layer": "UI", "components": [
 ]}
 
 
+def settings_panel():
+    """The home form's settings: a button in the top-right corner (under the gold, inside a safe
+    margin) and the panel it opens, with the music, sound and vibration switches."""
+    def switch(name, y):
+        return {"name": name, "components": [
+            rect((0.5, 0.5), (640, 150), (0, y)),
+            {"type": "Image", "colour": "#2E9BFF", "shape": "Rounded", "cornerRadius": 50},
+            {"type": "CommonButton"},
+        ], "children": [label("Text", "", (0.5, 0.5), (620, 130), font=60)]}
+
+    bars = [{"name": "Bar%d" % i, "components": [rect((0.5, 0.5), (64, 10), (0, 22 - 22 * i)),
+                                                 {"type": "Image", "colour": "#FFFFFF", "raycastTarget": False}]}
+            for i in range(3)]
+    open_button = {"name": "SettingsBtn", "components": [
+        rect((1, 1), (130, 130), (-130, -270)),
+        {"type": "Image", "colour": "#00000055", "shape": "Circle"},
+        {"type": "CommonButton"},
+    ], "children": bars}
+    panel = {"name": "SettingsPanel", "active": False, "components": [stretch()], "children": [
+        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": "#000000A0"}]},
+        {"name": "Box", "components": [rect((0.5, 0.5), (800, 900)),
+                                       {"type": "Image", "colour": "#1B2A4A", "shape": "Rounded", "cornerRadius": 60}],
+         "children": [
+             label("Title", "Settings.Title", (0.5, 1), (700, 140), (0, -100), font=80, colour="#FFD34D"),
+             switch("MusicToggle", 170),
+             switch("SoundToggle", 0),
+             switch("VibrationToggle", -170),
+             {"name": "SettingsCloseBtn", "components": [
+                 rect((0.5, 0), (400, 130), (0, 110)),
+                 {"type": "Image", "colour": "#3CC864", "shape": "Rounded", "cornerRadius": 50},
+                 {"type": "CommonButton"},
+             ], "children": [label("Text", "Settings.Close", (0.5, 0.5), (380, 120), font=60)]},
+         ]},
+    ]}
+    return [open_button, panel]
+
+
+def add_settings_panel(forms):
+    forms["HomeForm"]["children"] += settings_panel()
+
+
+def debug_overlay():
+    """The hidden switch of the debug console: an invisible tap target in the top-left corner."""
+    return {"name": "DebugOverlay", "layer": "UI", "components": [
+        {"type": "DebuggingComponent", "UnlockCount": 5},
+        {"type": "Canvas", "sortingOrder": 32000},
+        {"type": "Debugging.KivCanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE},
+        stretch(),
+        {"type": "GraphicRaycaster"},
+    ], "children": [
+        {"name": "DebugWindowsBtn", "components": [
+            rect((0, 1), (140, 140), (70, -70)),
+            {"type": "Image", "colour": "#FFFFFF00"},
+            {"type": "Debugging.CommonButton"},
+        ]},
+    ]}
+
+
 SLOT_COLOURS = {1: (0x3A, 0x8D, 0xFF), 2: (0xFF, 0x4D, 0x4D), 3: (0x3D, 0xDC, 0x84), 4: (0xFF, 0xC9, 0x3A),
                 5: (0xC7, 0x7D, 0xFF)}
 
@@ -141,6 +199,7 @@ def materials_manager():
 def main():
     out = os.path.join(ASSETS, "UI", "UIForms")
     os.makedirs(out, exist_ok=True)
+    add_settings_panel(FORMS)
     for name, tree in FORMS.items():
         with open(os.path.join(out, name + ".prefab"), "w", encoding="utf-8") as f:
             json.dump(tree, f, indent=1)
@@ -149,6 +208,7 @@ def main():
         {"name": "GameSetting", "components": [{"type": "GameSetting", "setting": "GameSetting"}]},
         materials_manager(),
         SPLASH,
+        debug_overlay(),
     ]}
     with open(os.path.join(ASSETS, "Scenes", "Launch.scene"), "w", encoding="utf-8") as f:
         json.dump(launch, f, indent=1)

@@ -8,18 +8,23 @@
 #include "framework/entity/EntityService.h"
 #include "framework/procedure/ProcedureService.h"
 #include "framework/resource/ResourceService.h"
+#include "framework/setting/SettingService.h"
 #include "framework/ui/UIService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/camera/GameViewPortComponent.h"
 #include "kiv/camera/ViewPortComponent.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/data/EntityData.h"
+#include "kiv/debug/Debugging.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/StageIndexComponent.h"
 #include "kiv/game/UserComponent.h"
 #include "kiv/racers/PlayerRenderEntity.h"
 #include "kiv/services/AdComponent.h"
+#include "kiv/services/KivGameAnalytics.h"
+#include "kiv/services/KivSound.h"
+#include "kiv/services/NativeComponent.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
@@ -90,6 +95,9 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<SuccessForm>("SuccessForm");
     factory.Register<FailForm>("FailForm");
     factory.Register<RenderCollider>("RenderCollider");
+    factory.Register<Debugging::DebuggingComponent>("DebuggingComponent");
+    factory.Register<Debugging::CommonButton>("Debugging.CommonButton");
+    factory.Register<Debugging::KivCanvasScaler>("Debugging.KivCanvasScaler");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
@@ -99,10 +107,23 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options)
     m_framework = std::make_unique<framework::Framework>(
         engine, framework::FrameworkOptions{m_options.dataDirectory, m_options.assetRoots});
     m_user = std::make_unique<UserComponent>();
-    m_ad = std::make_unique<AdComponent>(
-        m_options.dataDirectory.empty() ? std::filesystem::path{} : m_options.dataDirectory / "ads.jsonl");
+    // The desktop has no publisher ads SDK, no analytics SDK and no native bridge: their desktop
+    // back ends record what the game asked of them in the user data directory.
+    auto journal = [this](const char* name) {
+        return JsonlJournal(m_options.dataDirectory.empty() ? std::filesystem::path{}
+                                                            : m_options.dataDirectory / name);
+    };
+    m_ad = std::make_unique<AdComponent>(AdComponent::CreateHelper(nullptr, journal("ads.jsonl")));
+    m_native =
+        std::make_unique<NativeComponent>(std::make_unique<DesktopNativeBridge>(journal("device.jsonl")));
+    m_native->SetVibrationMuted(m_framework->Setting().GetBool(NativeComponent::VibrationMutedKey, false));
+    m_analytics = std::make_unique<DesktopAnalyticsSdk>(journal("analytics.jsonl"));
+    GameAnalyticsProvider::BindSdk(m_analytics.get());
+    engine.AddSystem(*m_ad);
+    engine.AddSystem(*m_native);
     GameEntry::User = m_user.get();
     GameEntry::AD = m_ad.get();
+    GameEntry::Native = m_native.get();
     SerialId::Reset();
 
     RegisterDataRowTypes(m_framework->DataTable());
@@ -120,11 +141,14 @@ GameApp::GameApp(engine::Engine& engine, GameOptions options)
 
 GameApp::~GameApp() {
     // Scene objects first (their hooks may still reach the registry), then the services.
+    KivSound::StopMusic();
     m_framework->Shutdown();
     m_engine.Shutdown();
     m_framework.reset();
     GameEntry::User = nullptr;
     GameEntry::AD = nullptr;
+    GameEntry::Native = nullptr;
+    GameAnalyticsProvider::BindSdk(nullptr);
 }
 
 bool GameApp::Start() {
@@ -140,7 +164,9 @@ bool GameApp::Start() {
         return false;
     }
     if (!m_engine.LoadScene(text, kLaunchScene, "Launch.scene")) return false;
+    KivGameAnalytics::Init();
     m_framework->Procedure().Start<ProcedureLaunch>();
+    KivSound::PlayMusic();  // the launch procedure has set up the sound groups
     return true;
 }
 

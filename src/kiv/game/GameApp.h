@@ -24,6 +24,8 @@ class Framework;
 namespace KivSpace {
 
 class AdComponent;
+class DesktopAnalyticsSdk;
+class NativeComponent;
 class UserComponent;
 
 struct GameOptions {
@@ -54,6 +56,7 @@ public:
     framework::Framework& Framework() const { return *m_framework; }
     UserComponent& User() const { return *m_user; }
     AdComponent& AD() const { return *m_ad; }
+    NativeComponent& Native() const { return *m_native; }
     const GameOptions& Options() const { return m_options; }
 
 private:
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<framework::Framework> m_framework;
     std::unique_ptr<UserComponent> m_user;
     std::unique_ptr<AdComponent> m_ad;
+    std::unique_ptr<NativeComponent> m_native;
+    std::unique_ptr<DesktopAnalyticsSdk> m_analytics;
 };
 
 }  // namespace KivSpace

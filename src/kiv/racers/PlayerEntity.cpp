@@ -17,6 +17,7 @@
 #include "kiv/racers/LevelProgressEntity.h"
 #include "kiv/racers/PlayerManager.h"
 #include "kiv/racers/PlayerRenderEntity.h"
+#include "kiv/services/KivSound.h"
 #include "kiv/services/NativeComponent.h"
 #include "kiv/ui/Effect.h"
 
@@ -121,6 +122,7 @@ void PlayerEntity::RefreshPlayerLevel() {
             effect->Scale = GetRenderScale();
             effect->Position = GetTransform().Position();
             EntityExtension::ShowDefaultEntity<Effect>(effect, "Effect");
+            if (IsMyPlayer()) KivSound::Play(KivSoundEffect::LevelUp);
         }
         RefreshPlayerRender();
     }
@@ -458,6 +460,7 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
             food->ColliderFadeBack(GetTransform(), GetRenderScale());
             if (IsMyPlayer() && GameEntry::Native)
                 GameEntry::Native->Vibrate(NativeComponent::NomalVibartePat, -1);
+            if (IsMyPlayer()) KivSound::Play(KivSoundEffect::FoodEaten);
         }
     }
 }

@@ -1,39 +1,55 @@
-// The ad facade (GameEntry::AD). On the desktop there is no ad network: every request is
-// logged and appended, one JSON line each, to "ads.jsonl" in the user data directory, so a
-// run can be checked for the ads it would have shown.
+// The ad facade (GameEntry::AD): splash, banner, interstitial, rewarded-video and native ads for
+// the rest of the game. Requests go to the ad backend it owns; the interstitial, video and native
+// callbacks are wrapped so that each ad moment is also fired as a KivADEvent, and the game's sound
+// is silenced while a rewarded video plays.
+//
+// Which backend: the publisher's SDK (QorADHelper) wherever its ad manager object exists; the
+// desktop has none, so the game gives it the simulating EditorADHelper with a journal.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <functional>
+#include "engine/core/Engine.h"
+#include "kiv/services/ADHelper.h"
+
+#include <memory>
 #include <string>
 
 namespace KivSpace {
 
-enum class ADBannerPlace : int32_t { Bottom = 1, Top = 2 };
-
-struct ADResultCallbacks {
-    std::function<void()> onSuccess;
-    std::function<void()> onFailure;
-};
-
-class AdComponent {
+class AdComponent : public engine::EngineSystem {
 public:
-    explicit AdComponent(std::filesystem::path logFile) : m_logFile(std::move(logFile)) {}
+    explicit AdComponent(std::unique_ptr<DefaultADHelper> helper);
 
-    void Init();
-    bool Initialized() const { return m_initialized; }
-    void ShowSplash(ADResultCallbacks callbacks, const std::string& tag);
-    void ShowBanner(ADBannerPlace place, ADResultCallbacks callbacks, const std::string& tag);
-    void ShowInterstitial(ADResultCallbacks callbacks, const std::string& tag);
-    int RequestCount() const { return m_requests; }
+    // The backend for this platform: QorADHelper over the publisher's ad manager object when there
+    // is one, else the simulation with its journal.
+    static std::unique_ptr<DefaultADHelper> CreateHelper(QorAdSdk* publisherSdk, JsonlJournal journal);
+
+    DefaultADHelper& Helper() const { return *helper; }
+
+    void Init() { helper->Init(); }
+    bool IsInterstitialReady() { return helper->IsInterstitialReady(); }
+    bool IsVideoReady() { return helper->IsVideoReady(); }
+    void SetIntervalOfInterstitial(int second) { helper->SetIntervalOfInterstitial(second); }
+    void ShowSplash(ADResultCallbacks aDResultCallbacks, const std::string& scene) {
+        helper->ShowSplash(std::move(aDResultCallbacks), scene);
+    }
+    void ShowBanner(ADBannerPlace aDBannerPlace, ADResultCallbacks aDResultCallbacks,
+                    const std::string& scene) {
+        helper->ShowBanner(aDBannerPlace, std::move(aDResultCallbacks), scene);
+    }
+    void RemoveNativeAd() { helper->RemoveNativeAd(); }
+
+    void ShowInterstitial(ADResultCallbacks aDResultCallbacks, const std::string& scene);
+    void ShowNativeAd(ADResultCallbacks aDResultCallbacks, int adsPos);
+    // False (and a FailedShow event) when no video is ready; the sound is then left alone.
+    bool PlayVideo(ADResultCallbacks aDResultCallbacks, const std::string& scene);
+
+    void Update(float dt) override { helper->Update(dt); }
 
 private:
-    void Record(const std::string& kind, const std::string& detail, const std::string& tag);
+    // Mutes the three sound groups, or gives each back the player's stored choice.
+    void MuteSound(bool mute);
 
-    std::filesystem::path m_logFile;
-    bool m_initialized = false;
-    int m_requests = 0;
+    std::unique_ptr<DefaultADHelper> helper;
 };
 
 }  // namespace KivSpace

@@ -10,25 +10,43 @@ namespace {
 const engine::Logger s_log{"Native"};
 }
 
-void NativeComponent::Vibrate(const std::vector<long>& pattern, int repeat) {
-    nlohmann::json p = pattern;
-    Record("vibrate", p.dump() + (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
+void DesktopNativeBridge::Vibrator(int64_t length, int32_t repeat) {
+    m_journal.Write({{"call", "Vibrator"}, {"length", length}, {"repeat", repeat}});
 }
 
-void NativeComponent::Vibrate(long patter, int repeat) {
-    Record("vibrate", std::to_string(patter) + (repeat >= 0 ? " repeat " + std::to_string(repeat) : ""));
+void DesktopNativeBridge::Vibrator(const std::vector<int64_t>& pattern, int32_t repeat) {
+    m_journal.Write({{"call", "Vibrator"}, {"pattern", pattern}, {"repeat", repeat}});
 }
 
-void NativeComponent::ShowToast(const std::string& text) {
-    Record("toast", text);
+void DesktopNativeBridge::ShowToast(const std::string& msg, int32_t length) {
+    m_journal.Write({{"call", "ShowToast"}, {"msg", msg}, {"length", length}});
 }
 
-void NativeComponent::Record(const std::string& kind, const std::string& detail) {
-    ++m_requests;
-    s_log.Debug("{} {}", kind, detail);
-    if (m_logFile.empty()) return;
-    if (!m_log.is_open()) m_log.open(m_logFile, std::ios::app);
-    if (m_log) m_log << nlohmann::json{{"device", kind}, {"detail", detail}}.dump() << '\n';
+void NativeComponent::Vibrate(int64_t patter, int repeat) {
+    if (m_vibrationMuted || !kivJavaClass) return;
+    s_log.Debug("Vibrator {} {}", patter, repeat);
+    kivJavaClass->Vibrator(patter, repeat);
+}
+
+void NativeComponent::Vibrate(const std::vector<int64_t>& patter, int repeat) {
+    if (m_vibrationMuted || !kivJavaClass) return;
+    kivJavaClass->Vibrator(patter, repeat);
+}
+
+void NativeComponent::ShowToast(const std::string& msg, int length) {
+    if (LockToast) return;
+    LockTimeAdd = 0.0f;
+    LockToast = true;
+    if (kivJavaClass) kivJavaClass->ShowToast(msg, length);
+}
+
+void NativeComponent::Update(float dt) {
+    if (!LockToast) return;
+    LockTimeAdd += dt;
+    if (LockTimeAdd >= LockTime) {
+        LockToast = false;
+        LockTimeAdd = 0.0f;
+    }
 }
 
 }  // namespace KivSpace

@@ -10,6 +10,7 @@
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/UserComponent.h"
 #include "kiv/game/UserDataChangedEvent.h"
+#include "kiv/services/KivSound.h"
 #include "kiv/ui/CommonButton.h"
 
 namespace KivSpace {
@@ -49,9 +50,11 @@ void HomeForm::OnInit(const std::any& userData) {
         m_CommonBtn = engine::Handle<CommonButton>(button);
         button->AddClickListen([this] {
             s_log.Debug("Start Click");
+            KivSound::Play(KivSoundEffect::ButtonTap);
             OnStartButtonClick();
         });
     }
+    Settings.Bind(GetGameObject());
 }
 
 void HomeForm::OnOpen(const std::any& userData) {
@@ -110,8 +113,16 @@ void SuccessForm::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);
     if (CommonButton* button = FindButton(*this, "SuccessBtn")) {
         m_SkipBtn = engine::Handle<CommonButton>(button);
-        button->AddClickListen([this] { OnSkipButtonClick(); });
+        button->AddClickListen([this] {
+            KivSound::Play(KivSoundEffect::ButtonTap);
+            OnSkipButtonClick();
+        });
     }
+}
+
+void SuccessForm::OnOpen(const std::any& userData) {
+    UGuiForm::OnOpen(userData);
+    KivSound::Play(KivSoundEffect::Win);
 }
 
 void SuccessForm::OnSkipButtonClick() {
@@ -123,8 +134,16 @@ void FailForm::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);
     if (CommonButton* button = FindButton(*this, "FailBtn")) {
         m_ReplayButton = engine::Handle<CommonButton>(button);
-        button->AddClickListen([this] { OnRePlayButtoClick(); });
+        button->AddClickListen([this] {
+            KivSound::Play(KivSoundEffect::ButtonTap);
+            OnRePlayButtoClick();
+        });
     }
+}
+
+void FailForm::OnOpen(const std::any& userData) {
+    UGuiForm::OnOpen(userData);
+    KivSound::Play(KivSoundEffect::Lose);
 }
 
 void FailForm::OnRePlayButtoClick() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Handle.h"
 #include "framework/event/EventService.h"
+#include "kiv/ui/SettingsPanel.h"
 #include "kiv/ui/UGuiForm.h"
 
 #include <string>
@@ -25,6 +26,7 @@ public:
     engine::Handle<engine::GameObject> LevelLable;
     engine::Handle<engine::GameObject> GoldLable;
     engine::Handle<CommonButton> m_CommonBtn;
+    SettingsPanel Settings;
 
     void OnInit(const std::any& userData) override;
     void OnOpen(const std::any& userData) override;
@@ -52,6 +54,7 @@ class SuccessForm : public UGuiForm {
 public:
     engine::Handle<CommonButton> m_SkipBtn;
     void OnInit(const std::any& userData) override;
+    void OnOpen(const std::any& userData) override;
     void OnSkipButtonClick();
 };
 
@@ -59,6 +62,7 @@ class FailForm : public UGuiForm {
 public:
     engine::Handle<CommonButton> m_ReplayButton;
     void OnInit(const std::any& userData) override;
+    void OnOpen(const std::any& userData) override;
     void OnRePlayButtoClick();
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "framework/event/EventService.h"
 #include "kiv/racers/states/RacerStateHelpers.h"
+#include "kiv/services/KivSound.h"
 #include "kiv/services/NativeComponent.h"
 #include "kiv/stage/CheckComponent.h"
 #include "kiv/stage/GameCheckFightEvent.h"
@@ -42,6 +43,7 @@ void MyPlayerAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     PlayerAttrack::OnEnter(owner, fsm);
     _attractProtectedTime = owner->Data ? owner->Data->AttractProtectedTime : 0.0f;
     if (GameEntry::Native) GameEntry::Native->Vibrate(kStrikeVibration, -1);
+    KivSound::Play(KivSoundEffect::Strike);
 }
 
 void MyPlayerAttrack::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
@@ -128,6 +130,7 @@ void PlayerBeAttrack::OnExit(PlayerEntity* owner, Fsm&, bool) {
 void MyPlayerBeAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     PlayerBeAttrack::OnEnter(owner, fsm);
     _keepTime = ConfigFloat("Player.beAttrackInterval", _keepTime);
+    KivSound::Play(KivSoundEffect::Struck);
 }
 
 void MyPlayerBeAttrack::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
