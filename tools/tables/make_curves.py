@@ -34,8 +34,6 @@ TABLES = os.path.join(ROOT, "assets", "DataTables")
 CURVES = os.path.join(TABLES, "Curves")
 SCRIPT = "tools/tables/make_curves.py"
 LEVELS = 100
-
-
 INT_RANGE = (-2**31, 2**31 - 1)
 FLOAT_MAX = 3.4028234e38  # the tables hold single-precision floats
 
@@ -52,7 +50,7 @@ class Row:
         self.note = note
         self.interpolation = None
         self.rounding = None
-        self.knots = []  # (level, value, line)
+        self.knots = []  # (level, value), levels rising
 
 
 def parse_rounding(text, value_type):
@@ -94,15 +92,15 @@ def parse_curve(text, path):
     table = {}
     rows = []
     for number, raw in enumerate(lines, 1):
-        text = raw.strip()
-        if not text or text.startswith("#"):
+        line = raw.strip()
+        if not line or line.startswith("#"):
             continue
-        key, sep, value = text.partition(":")
+        key, sep, value = line.partition(":")
         key, value = key.strip(), value.strip()
         if not sep:
-            raise CurveError(path, number, f"expected 'key: value', got '{text}'")
+            raise CurveError(path, number, f"expected 'key: value', got '{line}'")
         try:
-            if "\t" in text:
+            if "\t" in line:
                 raise ValueError("a tab inside a line (tabs separate the table's columns)")
             if key.startswith("row "):
                 row_id = parse_value(key[4:].strip(), "int")
@@ -124,7 +122,7 @@ def parse_curve(text, path):
                     raise ValueError(f"level {level} does not come after level {row.knots[-1][0]}")
                 if not row.knots and level != 0:
                     raise ValueError(f"the first knot is at level {level}, not at level 0")
-                row.knots.append((level, parse_value(value, table["type"]), number))
+                row.knots.append((level, parse_value(value, table["type"])))
             elif rows and key == "interpolation":
                 if rows[-1].interpolation is not None:
                     raise ValueError("'interpolation' is given twice")
@@ -169,7 +167,7 @@ def parse_curve(text, path):
 def sample(row, level):
     """The row's raw value at a level: between knots, after the last one it holds."""
     knots = row.knots
-    for (k0, v0, _), (k1, v1, _) in zip(knots, knots[1:]):
+    for (k0, v0), (k1, v1) in zip(knots, knots[1:]):
         if k0 <= level < k1:
             if row.interpolation == "step":
                 return v0
