@@ -6,12 +6,11 @@ Racers are invisible logic objects (a trigger and the movement controller); thei
 separate models built from procedural meshes, each level's body bigger and more elaborate than
 the one before. Colours come from the colour slot at run time (the material manager swaps them).
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from assetlib import obj  # noqa: E402
+from assetlib import obj, write_json  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -156,9 +155,7 @@ def main():
         {"type": "TextMesh", "text": "1", "size": 0.6, "alignment": "center", "billboard": True, "bold": True}])
     assets.update(effects())
     for name, tree in assets.items():
-        with open(os.path.join(OUT, name + ".prefab"), "w", encoding="utf-8") as f:
-            json.dump(tree, f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(OUT, name + ".prefab"), tree)
 
     materials = {"materials": [
         {"name": "Track", "shader": "lit", "color": "#8FA3C7"},
@@ -174,9 +171,7 @@ def main():
         {"name": "LevelRing", "shader": "ring", "color": "#FFFFFF", "transparent": True,
          "colors": {"_BackColor": "#FFFFFF30"}},
     ]}
-    with open(os.path.join(ASSETS, "Materials", "Materials.json"), "w", encoding="utf-8") as f:
-        json.dump(materials, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ASSETS, "Materials", "Materials.json"), materials)
     print("wrote", len(assets), "entity assets and the materials")
 
 

@@ -5,12 +5,11 @@ A level is a straight track of stages along +Z. Each stage is a ground slab with
 (FoodsStageIndex) whose children are the food spots, laid out in rows across the track. The
 files are plain JSON scene files; run this script again after changing a description.
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from assetlib import obj  # noqa: E402
+from assetlib import obj, write_json  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
@@ -121,9 +120,7 @@ def main():
     for name, desc in LEVELS.items():
         scene = level(name, *desc)
         path = os.path.join(OUT, name + ".scene")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(scene, f, indent=1)
-            f.write("\n")
+        write_json(path, scene)
         print("wrote", os.path.relpath(path))
 
 

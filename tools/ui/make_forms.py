@@ -4,8 +4,11 @@
 The forms are laid out on a 1080 x 1920 portrait reference; the game's canvas scaler fits the
 whole layout on any screen. Labels whose text is a dictionary key show the localised text.
 """
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from assetlib import write_json  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
@@ -201,18 +204,14 @@ def main():
     os.makedirs(out, exist_ok=True)
     add_settings_panel(FORMS)
     for name, tree in FORMS.items():
-        with open(os.path.join(out, name + ".prefab"), "w", encoding="utf-8") as f:
-            json.dump(tree, f, indent=1)
-            f.write("\n")
+        write_json(os.path.join(out, name + ".prefab"), tree)
     launch = {"roots": [
         {"name": "GameSetting", "components": [{"type": "GameSetting", "setting": "GameSetting"}]},
         materials_manager(),
         SPLASH,
         debug_overlay(),
     ]}
-    with open(os.path.join(ASSETS, "Scenes", "Launch.scene"), "w", encoding="utf-8") as f:
-        json.dump(launch, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ASSETS, "Scenes", "Launch.scene"), launch)
     print("wrote", len(FORMS), "forms and the launch scene")
 
 
