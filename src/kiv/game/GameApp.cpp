@@ -20,6 +20,10 @@
 #include "kiv/game/UserComponent.h"
 #include "kiv/racers/PlayerRenderEntity.h"
 #include "kiv/services/AdComponent.h"
+#include "kiv/stage/BrickComponent.h"
+#include "kiv/stage/CheckPlayerEntity.h"
+#include "kiv/stage/CheckRowComponent.h"
+#include "kiv/stage/EggShell.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
@@ -90,6 +94,11 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<SuccessForm>("SuccessForm");
     factory.Register<FailForm>("FailForm");
     factory.Register<RenderCollider>("RenderCollider");
+    factory.Register<CheckRowComponent>("CheckRowComponent");
+    factory.Register<CheckComponent>("CheckComponent");
+    factory.Register<BrickComponent>("BrickComponent");
+    factory.Register<CheckPlayerTuning>("CheckPlayerTuning");
+    factory.Register<EggShellComponent>("EggShellComponent");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
