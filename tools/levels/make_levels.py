@@ -29,12 +29,12 @@ TRACK_WIDTH = 26.0  # the door spawner places doors up to 12 to 13 units either 
 # guarded gaps (the first stands in the middle, the others left then right of it), "wall" the
 # need level of a brick wall in the gap on the far right, if any.
 LEVELS = {
-    "Level_01": (2, 52.0, 10, 8, {0: {"guards": [], "wall": 2}}),
+    "Level_01": (2, 52.0, 10, 8, {0: {"guards": [2], "wall": 2}}),
     "Level_02": (3, 46.0, 10, 8, {0: {"guards": [2, 3]}, 1: {"guards": [3]}}),
     "Level_03": (3, 50.0, 11, 8, {0: {"guards": [3, 3], "wall": 2}, 1: {"guards": [4], "wall": 3}}),
     "Level_04": (4, 40.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}}),
-    "Level_05": (5, 38.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [5, 5]},
-                                 3: {"guards": [6], "wall": 4}}),
+    "Level_05": (5, 38.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [4, 5]},
+                                 3: {"guards": [5], "wall": 4}}),
 }
 GUARD_RENDER_IDS = [10100, 10101, 10102, 10103, 10104]
 GATE_BEFORE_END = 4.0  # the gate stands this far before its stage ends: bodies held there stay in it

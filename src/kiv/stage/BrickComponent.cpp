@@ -40,6 +40,12 @@ void BrickComponent::Start() {
             break;
         }
     if (engine::TextMesh* label = _uiNumber.Get()) label->SetText(std::to_string(CheckNeedLevel));
+    std::erase_if(s_walls, [](const engine::Handle<BrickComponent>& h) { return !h.Get(); });
+    s_walls.emplace_back(this);
+}
+
+void BrickComponent::OnDestroy() {
+    std::erase_if(s_walls, [this](const engine::Handle<BrickComponent>& h) { return !h.Get() || h.Get() == this; });
 }
 
 float BrickComponent::EvaluateCurve(float t) const {

@@ -32,6 +32,7 @@ public:
 
     void Read(const engine::Fields& fields) override;
     void Start() override;
+    void OnDestroy() override;
 
     bool CanFight() const override { return _canFight; }
     void IsEnableCollider(bool) override {}
@@ -45,6 +46,8 @@ public:
     // Pushes every brick with a rigid body away from `pos`, harder for a stronger racer.
     void FallWalls(const engine::Vec3& pos, float playerPower);
     float EvaluateCurve(float t) const;
+    // The walls of the loaded scenes that have started (for the auto-player); null once gone.
+    static const std::vector<engine::Handle<BrickComponent>>& Walls() { return s_walls; }
 
 protected:
     bool ShowsGuard() const override { return false; }
@@ -52,6 +55,7 @@ protected:
 private:
     engine::Routine ReleaseLater(float seconds);
     engine::Routine GoneLater();
+    static inline std::vector<engine::Handle<BrickComponent>> s_walls;
 };
 
 }  // namespace KivSpace

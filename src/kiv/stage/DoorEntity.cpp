@@ -32,6 +32,8 @@ void DoorEntity::OnShow(const std::any& userData) {
     Data = std::dynamic_pointer_cast<DoorEntityData>(m_EntityData);
     _protectTime = 1.0f;
     InitText();
+    std::erase_if(s_shown, [](const engine::Handle<DoorEntity>& h) { return !h.Get(); });
+    s_shown.emplace_back(this);
 }
 
 void DoorEntity::InitText() {
@@ -50,6 +52,7 @@ void DoorEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void DoorEntity::OnHide(bool isShutdown, const std::any& userData) {
     Entity::OnHide(isShutdown, userData);
+    std::erase_if(s_shown, [this](const engine::Handle<DoorEntity>& h) { return !h.Get() || h.Get() == this; });
 }
 
 }  // namespace KivSpace

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class TextMesh;
@@ -35,6 +36,11 @@ public:
 
     // "+{0}", "-{0}", "x{0}", "÷{0}" filled with the count; empty for any other operation.
     static std::string LableOf(KivSpace::Caculate type, int count);
+    // The doors standing now (for the auto-player and tests); stale handles read as null.
+    static const std::vector<engine::Handle<DoorEntity>>& Shown() { return s_shown; }
+
+private:
+    static inline std::vector<engine::Handle<DoorEntity>> s_shown;
 };
 
 }  // namespace KivSpace
