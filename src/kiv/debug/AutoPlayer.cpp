@@ -85,7 +85,8 @@ float AutoPlayer::LastGatePassed(const PlayerEntity& me) const {
         for (const auto& h : rows)
             if (const CheckRowComponent* row = h.Get(); row && !row->CachedCheckNode.empty())
                 if (const CheckComponent* c = row->CachedCheckNode.back().Get())
-                    if (const float gz = c->GetTransform().Position().z; gz < z - 0.5f) passed = std::max(passed, gz);
+                    if (const float gz = c->GetTransform().Position().z; gz < z - 0.5f)
+                        passed = std::max(passed, gz);
     return passed;
 }
 
@@ -104,8 +105,8 @@ AutoPlayer::Gate AutoPlayer::NextGate(const PlayerEntity& me) const {
                     last && ahead(last->GetTransform().Position()))
                     gateZ = std::min(gateZ, last->GetTransform().Position().z);
     for (const auto& h : BrickComponent::Walls())
-        if (const BrickComponent* wall = h.Get(); wall && wall->GetGameObject().ActiveInHierarchy() &&
-                                                 ahead(wall->GetTransform().Position()))
+        if (const BrickComponent* wall = h.Get();
+            wall && wall->GetGameObject().ActiveInHierarchy() && ahead(wall->GetTransform().Position()))
             gateZ = std::min(gateZ, wall->GetTransform().Position().z);
     if (gateZ == std::numeric_limits<float>::max()) return gate;
     gate.found = true;
@@ -207,7 +208,8 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     if (const Gate gate = NextGate(me); gate.found) {
         // A gate ahead: through an open gap when it is time to go on, into a guard or a wall
         // it is strong enough for, and otherwise it keeps growing on this side.
-        const bool strong = gate.fightable && (me.PlayerLevel >= gate.need + FightMargin || (ready && me.PlayerLevel >= gate.need));
+        const bool strong = gate.fightable && (me.PlayerLevel >= gate.need + FightMargin ||
+                                               (ready && me.PlayerLevel >= gate.need));
         if ((gate.open && ready) || strong) {
             const engine::Vec2 gap = gate.open && ready ? gate.openAt : gate.fightAt;
             // Line up in front of the gap first, so as not to run into the fence beside it.

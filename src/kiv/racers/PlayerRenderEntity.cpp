@@ -205,8 +205,8 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     StartRoutine(KnockBackLater(engine::Handle<PlayerEntity>(loser), engine::Vec3(u, 0.0f, w), scale));
 }
 
-engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectOffset,
-                                                   float effectScale) {
+engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser,
+                                                   engine::Vec3 effectOffset, float effectScale) {
     co_await engine::WaitForSeconds{0.3f};
     PlayerEntity* l = loser.Get();
     if (!l) co_return;

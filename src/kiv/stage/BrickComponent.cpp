@@ -45,7 +45,8 @@ void BrickComponent::Start() {
 }
 
 void BrickComponent::OnDestroy() {
-    std::erase_if(s_walls, [this](const engine::Handle<BrickComponent>& h) { return !h.Get() || h.Get() == this; });
+    std::erase_if(s_walls,
+                  [this](const engine::Handle<BrickComponent>& h) { return !h.Get() || h.Get() == this; });
 }
 
 float BrickComponent::EvaluateCurve(float t) const {
@@ -78,7 +79,8 @@ void BrickComponent::CachedFightPlayer(PlayerEntity* fightPlayer) {
 
 engine::Routine BrickComponent::ReleaseLater(float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    if (GameEntry::Event) GameEntry::Event->Fire(this, std::make_unique<GameCheckFightEvent>(_targetId, true));
+    if (GameEntry::Event)
+        GameEntry::Event->Fire(this, std::make_unique<GameCheckFightEvent>(_targetId, true));
     _canFight = true;
 }
 

@@ -43,7 +43,8 @@ void CheckPlayerTuning::Read(const engine::Fields& fields) {
 
 void CheckPlayerEntity::OnInit(const std::any& userData) {
     Entity::OnInit(userData);
-    _playerLevel = engine::Handle<engine::TextMesh>(GetGameObject().GetComponentInChildren<engine::TextMesh>(true));
+    _playerLevel =
+        engine::Handle<engine::TextMesh>(GetGameObject().GetComponentInChildren<engine::TextMesh>(true));
     if (const auto* tuning = GetGameObject().GetComponent<CheckPlayerTuning>())
         _fightOnceInterval1 = tuning->fightOnceInterval;
 }
@@ -91,7 +92,8 @@ void CheckPlayerEntity::OnHide(bool isShutdown, const std::any& userData) {
 }
 
 void CheckPlayerEntity::InitAnim() {
-    _animator = engine::Handle<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
+    _animator =
+        engine::Handle<engine::Animator>(GetGameObject().GetComponentInChildren<engine::Animator>(true));
 }
 
 void CheckPlayerEntity::PlayAnim(CheckPlayerState state) {
@@ -227,7 +229,8 @@ engine::Routine CheckPlayerEntity::GuardLoses() {
     OverEvent();
 }
 
-void CheckPlayerEntity::CheckFadeBack(int, FoodType type, KivSpace::MatEnum mat, const engine::Vec3& fightpos) {
+void CheckPlayerEntity::CheckFadeBack(int, FoodType type, KivSpace::MatEnum mat,
+                                      const engine::Vec3& fightpos) {
     if (CheckComponent* comp = GetCheckComponent()) {
         comp->CachedMatEnum(mat);
         comp->CachedFoodType(type);
@@ -263,8 +266,8 @@ engine::Routine CheckPlayerEntity::RacerLoses() {
     _fightLevel = _fightOnceLevel = CheckLevel();
     if (racer && racer->PlayerFsm) {
         racer->stats.checkFightsLost += 1;
-        racer->PlayerFsm->SetData("BeAttrackDir",
-                                  engine::Vec3(racer->GetTransform().Position() - CachedTransform().Position()));
+        racer->PlayerFsm->SetData(
+            "BeAttrackDir", engine::Vec3(racer->GetTransform().Position() - CachedTransform().Position()));
         racer->PlayerFsm->SetData("Showfood", false);
         racer->PlayerFsm->SetData("PlayerBeAtrrackSpeed", kGuardThrowSpeed);
         racer->ChangeState(PlayerState::PlayerBeAttrack);
@@ -290,7 +293,8 @@ engine::Routine CheckPlayerEntity::ReadyLater() {
 }
 
 void CheckPlayerEntity::OverEvent() {
-    if (GameEntry::Event) GameEntry::Event->Fire(this, std::make_unique<GameCheckFightEvent>(_targetId, true));
+    if (GameEntry::Event)
+        GameEntry::Event->Fire(this, std::make_unique<GameCheckFightEvent>(_targetId, true));
 }
 
 }  // namespace KivSpace

@@ -60,7 +60,8 @@ public:
     void IsEnableCollider(bool enable) override;
     FoodType GetFoodType() const override;
     int CheckLevel() const override;
-    void CheckFadeBack(int renderId, FoodType type, KivSpace::MatEnum mat, const engine::Vec3& fightpos) override;
+    void CheckFadeBack(int renderId, FoodType type, KivSpace::MatEnum mat,
+                       const engine::Vec3& fightpos) override;
     void CachedFightPlayer(PlayerEntity* fightPlayer) override;
     CheckComponent* GetCheckComponent() const override;
     virtual void InitAnim();

@@ -60,7 +60,8 @@ void CheckComponent::OnEnable() {
 void CheckComponent::RefreshRender(int id) {
     HasPlayerRender = true;
     engine::Transform& t = GetTransform();
-    auto data = EntityDataFactory::CheckPlayerEntityData(id, this, t.Position(), t.EulerAngles(), _renderId, MatEnum);
+    auto data =
+        EntityDataFactory::CheckPlayerEntityData(id, this, t.Position(), t.EulerAngles(), _renderId, MatEnum);
     EntityExtension::ShowDefaultEntity<CheckPlayerEntity>(data, "CheckPlayer");
 }
 

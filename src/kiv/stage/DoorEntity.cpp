@@ -52,7 +52,8 @@ void DoorEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void DoorEntity::OnHide(bool isShutdown, const std::any& userData) {
     Entity::OnHide(isShutdown, userData);
-    std::erase_if(s_shown, [this](const engine::Handle<DoorEntity>& h) { return !h.Get() || h.Get() == this; });
+    std::erase_if(s_shown,
+                  [this](const engine::Handle<DoorEntity>& h) { return !h.Get() || h.Get() == this; });
 }
 
 }  // namespace KivSpace
