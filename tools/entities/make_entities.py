@@ -111,7 +111,7 @@ def body(index):
         obj("Shells", children=[
             obj(f"Shell{i}", position=(0.45 * size * x, 0.6 if i % 2 else 1.0, 0.45 * size * z), rotation=(0, 90 * i, 20),
                 components=[{"type": "EggShellComponent", "ShellEntityID": 40001}])
-            for i, (x, z) in enumerate(((1, 0), (0, 1), (-1, 0), (0, -1)))]),
+            for i, (x, z) in enumerate(((1, 0.3), (-1, -0.3)))]),
     ])
 
 

@@ -29,11 +29,11 @@ TRACK_WIDTH = 26.0  # the door spawner places doors up to 12 to 13 units either 
 # guarded gaps (the first stands in the middle, the others left then right of it), "wall" the
 # need level of a brick wall in the gap on the far right, if any.
 LEVELS = {
-    "Level_01": (2, 52.0, 10, 8, {0: {"guards": [2], "wall": 2}}),
-    "Level_02": (3, 46.0, 10, 8, {0: {"guards": [2, 3]}, 1: {"guards": [3]}}),
-    "Level_03": (3, 50.0, 11, 8, {0: {"guards": [3, 3], "wall": 2}, 1: {"guards": [4], "wall": 3}}),
-    "Level_04": (4, 40.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}}),
-    "Level_05": (5, 38.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [4, 5]},
+    "Level_01": (2, 52.0, 10, 6, {0: {"guards": [2], "wall": 2}}),
+    "Level_02": (3, 46.0, 10, 6, {0: {"guards": [2, 3]}, 1: {"guards": [3]}}),
+    "Level_03": (3, 50.0, 11, 7, {0: {"guards": [3, 3], "wall": 2}, 1: {"guards": [4], "wall": 3}}),
+    "Level_04": (4, 40.0, 9, 6, {0: {"guards": [3]}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}}),
+    "Level_05": (5, 38.0, 9, 7, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [4, 5]},
                                  3: {"guards": [5], "wall": 4}}),
 }
 GUARD_RENDER_IDS = [10100, 10101, 10102, 10103, 10104]
@@ -94,7 +94,7 @@ def brick_wall(name, x, z, need, width):
             bx = -width / 2 + bw / 2 + i * bw
             bricks.append(obj(f"Brick{j}_{i}", position=(bx, bh / 2 + j * bh, 0), components=[
                 {"type": "BoxCollider", "size": [bw - 0.04, bh - 0.03, bd]},
-                {"type": "RigidBody", "mass": 1.0, "isKinematic": True},
+                {"type": "RigidBody", "mass": 1.0, "isKinematic": True, "enabled": False},
                 {"type": "MeshRenderer", "mesh": "rounded_box", "size": [bw - 0.04, bh - 0.03, bd], "cornerRadius": 0.05,
                  "material": "Brick"}]))
     bricks.append(obj("UINumber", position=(0, layers * bh + 0.9, 0), components=[

@@ -35,7 +35,7 @@ public:
     // A harming door closer than this, ahead, is stepped around.
     static constexpr float DoorShyRadius = 4.0f;
     // Levels above a gate's need before it goes for the gate without being ready to race on.
-    static constexpr int FightMargin = 1;
+    static constexpr int FightMargin = 0;
 
     // The direction the bot steers the player's racer now (x, z), for tests.
     engine::Vec2 Steering() const { return m_steer; }

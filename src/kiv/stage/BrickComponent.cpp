@@ -93,6 +93,9 @@ void BrickComponent::FallWalls(const engine::Vec3& pos, float playerPower) {
         auto* body = child->GetComponent<engine::RigidBody>();
         if (!body) continue;
         if (_layerMask >= 0) child->SetLayer(_layerMask);
+        // A standing wall's bodies may wait switched off: its bricks are plain solid colliders
+        // until it falls, and cost the physics step nothing.
+        body->SetEnabled(true);
         body->SetKinematic(false);
         const engine::Vec3 noise(MathUtility::Random(-0.5f, 0.5f), MathUtility::Random(-0.1f, 0.5f),
                                  MathUtility::Random(-0.5f, 0.5f));
