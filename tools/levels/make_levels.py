@@ -34,7 +34,7 @@ LEVELS = {
     "Level_03": (3, 50.0, 11, 7, {0: {"guards": [3, 3], "wall": 2}, 1: {"guards": [4], "wall": 3}}),
     "Level_04": (4, 40.0, 9, 6, {0: {"guards": [3]}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}}),
     "Level_05": (5, 38.0, 9, 7, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [4, 5]},
-                                 3: {"guards": [5], "wall": 4}}),
+                                 3: {"guards": [6], "wall": 4}}),
 }
 GUARD_RENDER_IDS = [10100, 10101, 10102, 10103, 10104]
 GATE_BEFORE_END = 4.0  # the gate stands this far before its stage ends: bodies held there stay in it
