@@ -38,11 +38,10 @@ void EggShellEntity::OnShow(const std::any& userData) {
     t.SetLocalEulerAngles(engine::Vec3(0.0f));
     auto* body = piece->GetComponent<engine::RigidBody>();
     if (!body) body = piece->AddComponent<engine::RigidBody>();
-    if (auto* mesh = piece->GetComponent<engine::MeshCollider>(); !mesh) {
-        piece->AddComponent<engine::MeshCollider>()->SetConvex(true);
-    } else {
-        mesh->SetConvex(true);
-    }
+    // The asset normally brings a convex collider; setting it again would rebuild the shape.
+    auto* mesh = piece->GetComponent<engine::MeshCollider>();
+    if (!mesh) mesh = piece->AddComponent<engine::MeshCollider>();
+    if (!mesh->Convex()) mesh->SetConvex(true);
     // A piece back from the pool starts again at rest.
     body->SetVelocity(engine::Vec3(0.0f));
     body->SetAngularVelocity(engine::Vec3(0.0f));
