@@ -13,6 +13,7 @@
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
 #include "kiv/racers/PlayerRenderEntity.h"
+#include "kiv/ui/Effect.h"
 
 #include <algorithm>
 
@@ -275,6 +276,33 @@ TEST_F(RaceFixture, TheHigherLevelStrikesAndTheLowerIsThrownBackAMomentLater) {
     EXPECT_EQ(low.CurrentState(), KivSpace::PlayerState::PlayerBeAttrack);
     EXPECT_GE(high.stats.fightsWon, 1);  // it may meet the third racer on its own, too
     EXPECT_GE(low.stats.fightsLost, 1);
+}
+
+TEST_F(RaceFixture, TheHitEffectShowsWhereTheLoserIsWhenItIsThrown) {
+    KivSpace::PlayerEntity& low = *ai[0];
+    KivSpace::PlayerEntity& high = *ai[1];
+    SetLevel(low, 1);
+    SetLevel(high, 4);
+    Frames(10);
+    low.PlayerRenderEntity->ColliderWithOther(HitBox(high));
+    // The loser is carried off before the blow lands.
+    const engine::Vec3 before = low.BeAttrackPoint();
+    low.GetTransform().SetPosition(low.GetTransform().Position() + engine::Vec3(0.0f, 0.0f, 25.0f));
+    ASSERT_TRUE(RunUntil([&] { return low.CurrentState() == KivSpace::PlayerState::PlayerBeAttrack; }, 30));
+    const engine::Vec3 thrownAt = low.BeAttrackPoint();
+    Frames(3);
+    std::vector<KivSpace::Effect*> effects;
+    if (engine::GameObject* root = engine->Find("Entity Group - Effect"))
+        root->GetComponentsInChildren(effects);
+    int hits = 0;
+    for (const KivSpace::Effect* e : effects) {
+        if (!e->Available() || !e->m_EntityData || e->m_EntityData->TypeId() != 60007) continue;
+        ++hits;
+        const engine::Vec3 p = e->CachedTransform().Position();
+        EXPECT_LT(glm::distance(p, thrownAt), 4.5f);  // within the effect's scatter of 3 either way
+        EXPECT_GT(glm::distance(p, before), 15.0f);
+    }
+    EXPECT_EQ(hits, 1);
 }
 
 TEST_F(RaceFixture, EqualLevelsDoNotFightAndOnlyOneBodyHandlesAMeeting) {

@@ -254,6 +254,9 @@ protected:
         PlayerManager::Instance()->ClearAllCached();
         FoodsManager::Instance()->ClearAllCached();
         FoodsManager::Instance()->Init();
+        // The level's own checkpoint rows are forgotten too: each test lays out its own.
+        CheckManager::Instance()->ClearAllCached();
+        CheckManager::Instance()->Init();
         dt = engine->GetTime().fixedDeltaTime;
         MathUtility::SetSeed(11);
     }

@@ -13,4 +13,7 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MaterialsEffectsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServicesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundAndSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DoorsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CheckpointsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BricksTest.cpp
 )

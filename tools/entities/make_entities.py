@@ -107,7 +107,105 @@ def body(index):
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.7 * size, "center": [0, 0.9 * size, 0]},
             {"type": "RenderCollider"}]),
         obj("Shadow", position=(0, 0.02, 0), components=[mesh("ring", "Shadow", radius=0.55 * size, innerRadius=0.0)]),
+        # Where the egg-shell pieces burst from when this body replaces the last one.
+        obj("Shells", children=[
+            obj(f"Shell{i}", position=(0.45 * size * x, 0.6 if i % 2 else 1.0, 0.45 * size * z), rotation=(0, 90 * i, 20),
+                components=[{"type": "EggShellComponent", "ShellEntityID": 40001}])
+            for i, (x, z) in enumerate(((1, 0.3), (-1, -0.3)))]),
     ])
+
+
+def door(name, helping):
+    """A gate the racers run through. Helping doors (+, x) are green rounded arches with arrows
+    pointing up; harming doors (-, /) are red square frames with spikes pointing down."""
+    frame = "DoorHelpFrame" if helping else "DoorHarmFrame"
+    panel = "DoorHelp" if helping else "DoorHarm"
+    parts = [
+        obj("Panel", position=(0, 1.5, 0), components=[mesh("rounded_box" if helping else "cube", panel,
+                                                             size=[2.6, 2.6, 0.12], cornerRadius=0.5 if helping else 0.0,
+                                                             castShadows=False)]),
+        obj("PostL", position=(-1.5, 1.5, 0), components=[mesh("cylinder" if helping else "cube", frame,
+                                                               radius=0.18, height=3.0, size=[0.35, 3.0, 0.35])]),
+        obj("PostR", position=(1.5, 1.5, 0), components=[mesh("cylinder" if helping else "cube", frame,
+                                                              radius=0.18, height=3.0, size=[0.35, 3.0, 0.35])]),
+        obj("Top", position=(0, 3.1, 0), components=[mesh("rounded_box" if helping else "cube", frame,
+                                                          size=[3.4, 0.35, 0.4], cornerRadius=0.15)]),
+    ]
+    if helping:
+        parts += [obj(f"Arrow{i}", position=(x, 3.55, 0), components=[mesh("cone", frame, radius=0.28, height=0.6)])
+                  for i, x in enumerate((-1.5, 0.0, 1.5))]
+    else:
+        parts += [obj(f"Spike{i}", position=(x, 2.7, 0), rotation=(180, 0, 0),
+                      components=[mesh("cone", frame, radius=0.16, height=0.45)])
+                  for i, x in enumerate((-0.9, -0.3, 0.3, 0.9))]
+    return obj(name, layer="Food", components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [3.0, 3.0, 0.8], "center": [0, 1.5, 0]},
+    ], children=[
+        obj("Model", children=parts),
+        obj("TextLable", position=(0, 1.6, -0.2), components=[
+            {"type": "TextMesh", "text": "", "size": 1.5, "color": "#FFFFFF", "alignment": "center",
+             "bold": True, "billboard": True}]),
+    ])
+
+
+GUARD_STATES = {
+    "Ani_Stop": {"loop": True, "length": 1.6, "tracks": [
+        {"path": "Model/Body", "position": keys([(0, (0, 1.2, 0)), (0.8, (0, 1.26, 0)), (1.6, (0, 1.2, 0))])},
+        {"path": "Model/ArmL", "rotation": keys([(0, (0, 0, 20)), (0.8, (0, 0, 26)), (1.6, (0, 0, 20))])},
+        {"path": "Model/ArmR", "rotation": keys([(0, (0, 0, -20)), (0.8, (0, 0, -26)), (1.6, (0, 0, -20))])}]},
+    "Ani_Stop2": {"loop": True, "length": 0.6, "tracks": [
+        {"path": "Model/ArmL", "rotation": keys([(0, (-60, 0, 20)), (0.3, (-80, 0, 20)), (0.6, (-60, 0, 20))])},
+        {"path": "Model/ArmR", "rotation": keys([(0, (-60, 0, -20)), (0.3, (-80, 0, -20)), (0.6, (-60, 0, -20))])}]},
+    "Ani_Attack": {"length": 0.5, "tracks": [
+        {"path": "Model/ArmR", "rotation": keys([(0, (0, 0, -20)), (0.2, (-150, 0, -20)), (0.35, (40, 0, -20)),
+                                                 (0.5, (0, 0, -20))])},
+        {"path": "Model", "rotation": keys([(0, (0, 0, 0)), (0.2, (-10, 0, 0)), (0.35, (15, 0, 0)), (0.5, (0, 0, 0))])}]},
+    "Ani_Fly": {"loop": True, "length": 0.5, "tracks": [
+        {"path": "Model", "rotation": keys([(0, (0, 0, 0)), (0.25, (0, 0, 180)), (0.5, (0, 0, 360))])}]},
+    "Ani_Die": {"length": 0.6, "tracks": [
+        {"path": "Model", "rotation": keys([(0, (0, 0, 0)), (0.6, (90, 0, 0))])}]},
+}
+
+
+def guard(name, armour):
+    """A checkpoint guard: a racer-like giant in armour with a horned helmet and a shield, its
+    need level over its head. The solid box blocks the gap it stands in; the wider trigger tells
+    it who comes near."""
+    parts = [
+        obj("Body", position=(0, 1.2, 0), components=[mesh("capsule", armour, radius=0.62, height=1.5)]),
+        obj("Belly", position=(0, 1.05, 0.3), components=[mesh("sphere", "Trim", radius=0.38)]),
+        obj("Head", position=(0, 2.3, 0), components=[mesh("sphere", armour, radius=0.45)], children=[
+            obj("Visor", position=(0, 0.02, 0.36), components=[mesh("rounded_box", "Eye", size=[0.55, 0.14, 0.12], cornerRadius=0.05)]),
+            obj("HornL", position=(-0.4, 0.32, 0), rotation=(0, 0, 35), components=[mesh("cone", "Gold", radius=0.11, height=0.45)]),
+            obj("HornR", position=(0.4, 0.32, 0), rotation=(0, 0, -35), components=[mesh("cone", "Gold", radius=0.11, height=0.45)])]),
+        obj("ArmL", position=(-0.8, 1.6, 0), components=[mesh("capsule", armour, radius=0.2, height=1.0)], children=[
+            obj("Shield", position=(-0.1, -0.3, 0.3), components=[mesh("cylinder", "Gold", radius=0.45, height=0.12)],
+                rotation=(90, 0, 0))]),
+        obj("ArmR", position=(0.8, 1.6, 0), components=[mesh("capsule", armour, radius=0.2, height=1.0)], children=[
+            obj("Club", position=(0, -0.6, 0.15), components=[mesh("cylinder", "Trim", radius=0.12, height=0.9)])]),
+        obj("LegL", position=(-0.3, 0.5, 0), components=[mesh("capsule", armour, radius=0.2, height=1.0)]),
+        obj("LegR", position=(0.3, 0.5, 0), components=[mesh("capsule", armour, radius=0.2, height=1.0)]),
+    ]
+    return obj(name, components=[
+        {"type": "BoxCollider", "size": [3.0, 3.0, 1.0], "center": [0, 1.5, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [3.6, 3.0, 3.4], "center": [0, 1.5, 0]},
+        {"type": "CheckPlayerTuning", "fightOnceInterval": 0.6},
+        {"type": "Animator", "defaultState": "Ani_Stop", "states": GUARD_STATES},
+    ], children=[
+        obj("Model", children=parts),
+        obj("LevelLabel", position=(0, 3.4, 0), components=[
+            {"type": "TextMesh", "text": "", "size": 1.1, "color": "#FFE14D", "alignment": "center",
+             "bold": True, "billboard": True}]),
+        obj("Shadow", position=(0, 0.02, 0), components=[mesh("ring", "Shadow", radius=0.9, innerRadius=0.0)]),
+    ])
+
+
+def egg_shell():
+    return obj("EggShell", layer="Debris", children=[
+        obj("Piece", layer="Debris", components=[
+            mesh("rounded_box", "Shell", size=[0.32, 0.08, 0.26], cornerRadius=0.04),
+            {"type": "MeshCollider", "convex": True, "shape": "cube", "size": [0.32, 0.08, 0.26]},
+            {"type": "RigidBody", "mass": 0.2, "drag": 0.2}])])
 
 
 def particle(name, colour, **params):
@@ -154,6 +252,11 @@ def main():
     assets["PlayerLabel"] = obj("PlayerLabel", components=[
         {"type": "TextMesh", "text": "1", "size": 0.6, "alignment": "center", "billboard": True, "bold": True}])
     assets.update(effects())
+    assets["Door_Add"] = door("Door_Add", True)
+    assets["Door_Reduce"] = door("Door_Reduce", False)
+    for i, armour in enumerate(("GuardArmor1", "GuardArmor2", "GuardArmor3", "GuardArmor4", "GuardArmor5")):
+        assets[f"Guard_{i + 1:02d}"] = guard(f"Guard_{i + 1:02d}", armour)
+    assets["EggShell"] = egg_shell()
     for name, tree in assets.items():
         write_json(os.path.join(OUT, name + ".prefab"), tree)
 
@@ -168,6 +271,19 @@ def main():
         {"name": "Food", "shader": "lit", "color": "#FFFFFF", "floats": {"_Glossiness": 0.5}},
         {"name": "Glow", "shader": "unlit", "color": "#FFFFFF"},
         {"name": "Shadow", "shader": "unlit", "color": "#00000055", "transparent": True},
+        {"name": "DoorHelp", "shader": "unlit", "color": "#2ECC71A0", "transparent": True},
+        {"name": "DoorHelpFrame", "shader": "lit", "color": "#12A150", "floats": {"_Glossiness": 0.6}},
+        {"name": "DoorHarm", "shader": "unlit", "color": "#E8413AA0", "transparent": True},
+        {"name": "DoorHarmFrame", "shader": "lit", "color": "#8E1B10"},
+        {"name": "GuardArmor1", "shader": "lit", "color": "#5B4A8A", "floats": {"_Glossiness": 0.5}},
+        {"name": "GuardArmor2", "shader": "lit", "color": "#4A5A7A", "floats": {"_Glossiness": 0.5}},
+        {"name": "GuardArmor3", "shader": "lit", "color": "#6A4A4A", "floats": {"_Glossiness": 0.5}},
+        {"name": "GuardArmor4", "shader": "lit", "color": "#3F5F4F", "floats": {"_Glossiness": 0.5}},
+        {"name": "GuardArmor5", "shader": "lit", "color": "#5A5A5A", "floats": {"_Glossiness": 0.5}},
+        {"name": "Shell", "shader": "lit", "color": "#FFF6E0"},
+        {"name": "Brick", "shader": "lit", "color": "#C8643C"},
+        {"name": "Fence", "shader": "lit", "color": "#5D6F96"},
+        {"name": "CheckPad", "shader": "lit", "color": "#E0E0E0"},
         {"name": "LevelRing", "shader": "ring", "color": "#FFFFFF", "transparent": True,
          "colors": {"_BackColor": "#FFFFFF30"}},
     ]}

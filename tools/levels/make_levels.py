@@ -3,7 +3,14 @@
 
 A level is a straight track of stages along +Z. Each stage is a ground slab with a stage marker
 (FoodsStageIndex) whose children are the food spots, laid out in rows across the track. The
-files are plain JSON scene files; run this script again after changing a description.
+track is as wide as the door spawner's reach around a stage's marker, so the doors that come
+during play stand on it.
+
+Between two stages a gate may close the track: a fence with gaps, each gap held by a checkpoint
+guard (a checkpoint row of its own, registered with the stage before the gate) or by a brick
+wall. The middle gap always holds a guard, so a racer that slides along the fence toward the
+finish ends at a checkpoint it can fight. Need levels rise along the track and from level to
+level. The files are plain JSON scene files; run this script again after changing a description.
 """
 import os
 import sys
@@ -14,14 +21,26 @@ from assetlib import obj, write_json  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "Scenes"))
 
-# name: (stage count, stage length, track width, food rows per stage, foods per row)
+TRACK_WIDTH = 26.0  # the door spawner places doors up to 12 to 13 units either side of a marker
+
+# name: (stage count, stage length, food rows per stage, foods per row, gates)
+# A gate closes the track after the stage of its index: "guards" are the need levels of its
+# guarded gaps (the first stands in the middle, the others left then right of it), "wall" the
+# need level of a brick wall in the gap on the far right, if any.
 LEVELS = {
-    "Level_01": (2, 52.0, 14.0, 10, 6),
-    "Level_02": (3, 46.0, 14.0, 10, 6),
-    "Level_03": (3, 50.0, 16.0, 11, 7),
-    "Level_04": (4, 40.0, 14.0, 9, 6),
-    "Level_05": (5, 38.0, 16.0, 9, 7),
+    "Level_01": (2, 52.0, 10, 6, {0: {"guards": [2], "wall": 2}}),
+    "Level_02": (3, 46.0, 10, 6, {0: {"guards": [2, 3]}, 1: {"guards": [3]}}),
+    "Level_03": (3, 50.0, 11, 7, {0: {"guards": [3, 3], "wall": 2}, 1: {"guards": [4], "wall": 3}}),
+    "Level_04": (4, 36.0, 9, 7, {0: {"guards": [3]}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}}),
+    "Level_05": (5, 34.0, 9, 8, {0: {"guards": [3]}, 1: {"guards": [4], "wall": 3}, 2: {"guards": [4, 5]},
+                                 3: {"guards": [6], "wall": 4}}),
 }
+GUARD_RENDER_IDS = [10100, 10101, 10102, 10103, 10104]
+GATE_BEFORE_END = 4.0  # the gate stands this far before its stage ends: bodies held there stay in it
+GAP = 4.0  # width of a gap in a fence
+# Gap centres across the track: the middle, then left, then right; the wall takes the far right.
+GAP_XS = [0.0, -7.0, 7.0]
+WALL_X = 10.5
 
 STAGE_BITS = [1, 2, 4, 8, 16]
 
@@ -35,8 +54,61 @@ def ground(name, center, size):
     ])
 
 
-def level(name, stages, length, width, rows, per_row):
+def fence(name, z, gaps, width):
+    """Fence segments across the track at z, leaving the gaps (centre x) open."""
+    edges = sorted((x - GAP / 2, x + GAP / 2) for x in gaps)
+    parts = []
+    left = -width / 2
+    for i, (a, b) in enumerate(edges + [(width / 2, width / 2)]):
+        if a - left > 0.05:
+            parts.append(obj(f"{name}Part{i}", position=((left + a) / 2, 0.75, z), components=[
+                {"type": "BoxCollider", "size": [a - left, 1.5, 0.6]},
+                {"type": "MeshRenderer", "mesh": "rounded_box", "size": [a - left, 1.5, 0.6], "cornerRadius": 0.12,
+                 "material": "Fence"}]))
+        left = b
+    return parts
+
+
+def checkpoint_row(name, stage_bit, x, z, need, render_id):
+    """A checkpoint row of one guarded checkpoint; its pad takes the owner's colour."""
+    return obj(name, position=(x, 0, z), components=[{"type": "CheckRowComponent", "StageIndex": stage_bit}], children=[
+        obj("Check", components=[{"type": "CheckComponent", "RenderID": render_id, "CheckNeedLevel": need}], children=[
+            obj("Pad", position=(0, 0.03, 0), components=[
+                {"type": "MeshRenderer", "mesh": "rounded_box", "size": [GAP - 0.4, 0.06, 2.4], "cornerRadius": 0.1,
+                 "material": "CheckPad", "castShadows": False}]),
+            obj("Flag", position=(GAP / 2 - 0.3, 1.6, 0), components=[
+                {"type": "MeshRenderer", "mesh": "rounded_box", "size": [0.08, 0.9, 0.7], "cornerRadius": 0.03,
+                 "material": "CheckPad"}]),
+        ]),
+    ])
+
+
+def brick_wall(name, x, z, need, width):
+    """A wall of bricks filling a gap; the strongest push goes to the bricks nearest the racer."""
+    bricks = []
+    cols, layers = 4, 4
+    bw, bh, bd = width / cols, 0.5, 0.7
+    for j in range(layers):
+        for i in range(cols):
+            bx = -width / 2 + bw / 2 + i * bw
+            bricks.append(obj(f"Brick{j}_{i}", position=(bx, bh / 2 + j * bh, 0), components=[
+                {"type": "BoxCollider", "size": [bw - 0.04, bh - 0.03, bd]},
+                {"type": "RigidBody", "mass": 1.0, "isKinematic": True, "enabled": False},
+                {"type": "MeshRenderer", "mesh": "rounded_box", "size": [bw - 0.04, bh - 0.03, bd], "cornerRadius": 0.05,
+                 "material": "Brick"}]))
+    bricks.append(obj("UINumber", position=(0, layers * bh + 0.9, 0), components=[
+        {"type": "TextMesh", "text": str(need), "size": 1.1, "color": "#FFFFFF", "alignment": "center",
+         "bold": True, "billboard": True}]))
+    return obj(name, position=(x, 0, z), components=[
+        {"type": "BrickComponent", "CheckNeedLevel": need, "curve": [0, 1.0, 0.5, 0.8, 1.0, 0.6]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [width, layers * bh, 2.6], "center": [0, layers * bh / 2, 0]},
+    ], children=bricks)
+
+
+def level(name, stages, length, rows, per_row, gates):
+    width = TRACK_WIDTH
     roots = []
+    gate_nodes = []
     stage_nodes = []
     track = []
     # The racers are placed around the origin at the start (up to 15 units out), so the start is a
@@ -48,8 +120,11 @@ def level(name, stages, length, width, rows, per_row):
         track.append(ground(f"Stage{s + 1}Ground", (0, -0.5, zs + length / 2), (width, 1, length)))
         centre = zs + length / 2
         spots = []
+        gate = gates.get(s)
+        # Foods stop short of a gate, so none lies in a fence or behind it.
+        last = length - (GATE_BEFORE_END + 3.0 if gate else 3.0)
         for r in range(rows):
-            z = zs + 3.0 + r * (length - 6.0) / max(rows - 1, 1)
+            z = zs + 3.0 + r * (last - 3.0) / max(rows - 1, 1)
             for c in range(per_row):
                 x = -width / 2 + 1.5 + c * (width - 3.0) / max(per_row - 1, 1)
                 spots.append(obj(f"Spot{r}_{c}", position=(x, 0.4, z - centre)))
@@ -59,6 +134,19 @@ def level(name, stages, length, width, rows, per_row):
             {"type": "FoodsStageIndex", "StageIndex": STAGE_BITS[s]},
             {"type": "BoxCollider", "isTrigger": True, "size": [width + 4, 4, length], "center": [0, 2, 0]},
         ], children=spots))
+        if gate:
+            gz = zs + length - GATE_BEFORE_END
+            guards = gate.get("guards", [])
+            gaps = GAP_XS[:max(len(guards), 1)]
+            wall = gate.get("wall")
+            if wall is not None:
+                gaps = gaps + [WALL_X]
+            gate_nodes.extend(fence(f"Gate{s + 1}Fence", gz, gaps, width))
+            for g, need in enumerate(guards):
+                gate_nodes.append(checkpoint_row(f"Gate{s + 1}Check{g}", STAGE_BITS[s], GAP_XS[g], gz, need,
+                                                 GUARD_RENDER_IDS[(s + g) % len(GUARD_RENDER_IDS)]))
+            if wall is not None:
+                gate_nodes.append(brick_wall(f"Gate{s + 1}Wall", WALL_X, gz, wall, GAP))
     end = z0 + stages * length
     track.append(ground("FinishArea", (0, -0.5, end + 6.0), (width, 1, 12.0)))
     # Lane stripes make the strip read as a track; they have no collider.
@@ -104,6 +192,8 @@ def level(name, stages, length, width, rows, per_row):
 
     roots.append(obj("Track", children=track, active=False))
     roots.append(obj("RootNode", children=stage_nodes, active=False))
+    if gate_nodes:
+        roots.append(obj("Gates", children=gate_nodes, active=False))
     roots.append(obj("CameraRoot", tag="CameraRoot", position=(0, 0, 0), active=False, children=[
         obj("Arm", children=[obj("CameraPoint", tag="MainCamera", position=(0, 0, -12), components=[
             {"type": "Camera", "fov": 50, "main": True, "clearColor": "#9CC9F5"}])]),

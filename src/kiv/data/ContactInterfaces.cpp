@@ -18,4 +18,18 @@ int DoorLevelChange(Caculate type, int count, int level) {
     return 0;
 }
 
+int DoorOperationIndex(Caculate type) {
+    switch (type) {
+        case Caculate::Add:
+            return 0;
+        case Caculate::Reduce:
+            return 1;
+        case Caculate::Ride:
+            return 2;
+        case Caculate::Except:
+            return 3;
+    }
+    return -1;
+}
+
 }  // namespace KivSpace

@@ -47,6 +47,8 @@ public:
 
 // The level change a door asks of a racer at level `level`: +N, -N, N x (L + 1) - 1 - L, L / N - L.
 int DoorLevelChange(Caculate type, int count, int level);
+// 0 to 3 for add, subtract, multiply and divide (for counting doors by operation); -1 otherwise.
+int DoorOperationIndex(Caculate type);
 
 // Something that stops a racer until beaten: a checkpoint guard or a brick wall.
 class ICheck {

@@ -7,6 +7,11 @@
 #include "kiv/game/Game.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
+#include "kiv/stage/BrickComponent.h"
+#include "kiv/stage/CheckComponent.h"
+#include "kiv/stage/CheckManager.h"
+#include "kiv/stage/CheckRowComponent.h"
+#include "kiv/stage/DoorEntity.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/UIExtension.h"
@@ -72,6 +77,73 @@ void AutoPlayer::Update(float) {
     m_resultSerial = 0;
 }
 
+float AutoPlayer::LastGatePassed(const PlayerEntity& me) const {
+    float passed = std::numeric_limits<float>::lowest();
+    if (!CheckManager::HasInstance()) return passed;
+    const float z = me.GetTransform().Position().z;
+    for (const auto& [stage, rows] : CheckManager::Instance()->RowComponents)
+        for (const auto& h : rows)
+            if (const CheckRowComponent* row = h.Get(); row && !row->CachedCheckNode.empty())
+                if (const CheckComponent* c = row->CachedCheckNode.back().Get())
+                    if (const float gz = c->GetTransform().Position().z; gz < z - 0.5f)
+                        passed = std::max(passed, gz);
+    return passed;
+}
+
+AutoPlayer::Gate AutoPlayer::NextGate(const PlayerEntity& me) const {
+    Gate gate;
+    if (!CheckManager::HasInstance() || !me.Data) return gate;
+    const engine::Vec2 at = Flat(me.GetTransform().Position());
+    // The nearest gate ahead: the checkpoints and walls standing a little behind the racer or
+    // further on, at the smallest distance along the track.
+    float gateZ = std::numeric_limits<float>::max();
+    auto ahead = [&](const engine::Vec3& p) { return p.z > at.y - 0.5f; };
+    for (const auto& [stage, rows] : CheckManager::Instance()->RowComponents)
+        for (const auto& h : rows)
+            if (const CheckRowComponent* row = h.Get(); row && !row->CachedCheckNode.empty())
+                if (const CheckComponent* last = row->CachedCheckNode.back().Get();
+                    last && ahead(last->GetTransform().Position()))
+                    gateZ = std::min(gateZ, last->GetTransform().Position().z);
+    for (const auto& h : BrickComponent::Walls())
+        if (const BrickComponent* wall = h.Get();
+            wall && wall->GetGameObject().ActiveInHierarchy() && ahead(wall->GetTransform().Position()))
+            gateZ = std::min(gateZ, wall->GetTransform().Position().z);
+    if (gateZ == std::numeric_limits<float>::max()) return gate;
+    gate.found = true;
+    float openBest = std::numeric_limits<float>::max();
+    float fightBest = std::numeric_limits<float>::max();
+    auto consider = [&](const engine::Vec3& p, bool open, bool fightable, int need) {
+        if (std::abs(p.z - gateZ) > 1.0f) return;
+        const engine::Vec2 q = Flat(p);
+        const float d = glm::distance(q, at);
+        if (open && d < openBest) {
+            openBest = d;
+            gate.open = true;
+            gate.openAt = q;
+        }
+        if (fightable && (need < gate.need || (need == gate.need && d < fightBest))) {
+            fightBest = d;
+            gate.fightable = true;
+            gate.need = need;
+            gate.fightAt = q;
+        }
+    };
+    for (const auto& [stage, rows] : CheckManager::Instance()->RowComponents)
+        for (const auto& h : rows) {
+            const CheckRowComponent* row = h.Get();
+            if (!row || row->CachedCheckNode.empty()) continue;
+            const CheckComponent* next = row->GetCheckPointPos(me.Data->FoodType);
+            const CheckComponent* at_ = next ? next : row->CachedCheckNode.back().Get();
+            if (!at_) continue;
+            const bool open = !next || !next->HasPlayerRender;
+            consider(at_->GetTransform().Position(), open, !open, open ? 0 : next->CheckNeedLevel);
+        }
+    for (const auto& h : BrickComponent::Walls())
+        if (const BrickComponent* wall = h.Get(); wall && wall->GetGameObject().ActiveInHierarchy())
+            consider(wall->GetTransform().Position(), false, wall->CanFight(), wall->CheckNeedLevel);
+    return gate;
+}
+
 void AutoPlayer::Steer(PlayerEntity& me) {
     const engine::Vec2 at = Flat(me.GetTransform().Position());
     // The field: who is stronger and close, and how far ahead the player is.
@@ -91,8 +163,10 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     engine::Vec2 target{0.0f};
     bool haveTarget = false;
     float best = std::numeric_limits<float>::max();
+    // Once through a gate it does not go back for the foods behind it.
+    const float passedGate = LastGatePassed(me);
     auto consider = [&](const FoodsLogic& spot) {
-        if (spot.Empty) return;
+        if (spot.Empty || spot.Position.z < passedGate) return;
         const engine::Vec2 p = Flat(spot.Position);
         const float d = glm::distance(p, at);
         if (d < best) {
@@ -110,10 +184,43 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     for (const auto& spot : foods.PublicFoods.CachedFoodLogic)
         consider(*spot);
 
-    const engine::Transform* finish = DataManager::Instance()->FinishTransform();
+    // Doors: a helping one near enough is worth the detour; a harming one close ahead is avoided.
+    engine::Vec2 shy{0.0f};
+    for (const auto& h : DoorEntity::Shown()) {
+        const DoorEntity* door = h.Get();
+        if (!door || !door->Data) continue;
+        const engine::Vec2 p = Flat(door->CachedTransform().Position());
+        const float d = glm::distance(p, at);
+        const int change = DoorLevelChange(door->CaculateType(), door->CaculateCount(), me.PlayerLevel);
+        if (change > 0 && d < DoorReach && d < best + DoorDetour) {
+            best = d - DoorDetour;
+            target = p;
+            haveTarget = true;
+        } else if (change < 0 && d < DoorShyRadius && d > 1e-3f) {
+            shy += (at - p) / (d * d);
+        }
+    }
+
     const bool late = GetEngine().GetTime().time - m_startedAt >= RaceAfter;
     const bool leads = me.PlayerLevel >= bestOther + LeadToFinish || late;
-    if (finish && (leads || !haveTarget)) {
+    const bool ready = leads || !haveTarget;
+    bool throughGate = false;
+    if (const Gate gate = NextGate(me); gate.found) {
+        // A gate ahead: through an open gap when it is time to go on, into a guard or a wall
+        // it is strong enough for, and otherwise it keeps growing on this side.
+        const bool strong = gate.fightable && (me.PlayerLevel >= gate.need + FightMargin ||
+                                               (ready && me.PlayerLevel >= gate.need));
+        if ((gate.open && ready) || strong) {
+            const engine::Vec2 gap = gate.open && ready ? gate.openAt : gate.fightAt;
+            // Line up in front of the gap first, so as not to run into the fence beside it.
+            const bool aligned = std::abs(at.x - gap.x) < 1.0f || at.y > gap.y - 1.0f;
+            target = aligned ? gap + engine::Vec2(0.0f, 3.0f) : gap - engine::Vec2(0.0f, 2.5f);
+            haveTarget = true;
+            throughGate = true;
+        }
+    }
+    const engine::Transform* finish = DataManager::Instance()->FinishTransform();
+    if (!throughGate && finish && ready && !NextGate(me).found) {
         // Through the stages toward the line: a stage without foods left is crossed too.
         target = Flat(finish->Position());
         haveTarget = true;
@@ -122,6 +229,11 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     engine::Vec2 dir = target - at;
     if (glm::length(dir) > 1e-3f) dir = glm::normalize(dir);
     if (glm::length(away) > 1e-3f) dir = glm::normalize(dir + glm::normalize(away) * 1.5f);
+    if (glm::length(shy) > 1e-3f && glm::dot(dir, -shy) > 0.0f) {
+        // Step aside from the harming door in the way, keeping the way forward.
+        const engine::Vec2 side = glm::normalize(shy);
+        dir = glm::normalize(dir + (side - glm::dot(side, dir) * dir) * 1.2f + side * 0.3f);
+    }
     m_steer = dir;
     if (GetEngine().GetTime().frameCount % 100 == 0) {
         static const engine::Logger log{"AutoPlayer"};

@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <limits>
+
 namespace KivSpace {
 
 class PlayerEntity;
@@ -27,10 +29,31 @@ public:
     // racers set out for it too.
     static constexpr float RaceAfter = 14.0f;
 
+    // A helping door this near is taken even if a food is a little nearer.
+    static constexpr float DoorReach = 12.0f;
+    static constexpr float DoorDetour = 4.0f;
+    // A harming door closer than this, ahead, is stepped around.
+    static constexpr float DoorShyRadius = 4.0f;
+    // Levels above a gate's need before it goes for the gate without being ready to race on.
+    static constexpr int FightMargin = 0;
+
     // The direction the bot steers the player's racer now (x, z), for tests.
     engine::Vec2 Steering() const { return m_steer; }
 
 private:
+    // The nearest gate ahead of the racer: where it can pass (a beaten or own checkpoint) and
+    // the guard or wall of the lowest need it could fight.
+    struct Gate {
+        bool found = false;
+        bool open = false;
+        engine::Vec2 openAt{0.0f};
+        bool fightable = false;
+        int need = std::numeric_limits<int>::max();
+        engine::Vec2 fightAt{0.0f};
+    };
+    Gate NextGate(const PlayerEntity& me) const;
+    // How far along the track the last gate behind the racer stands (lowest float without one).
+    float LastGatePassed(const PlayerEntity& me) const;
     void Steer(PlayerEntity& me);
     int m_resultSerial = 0;
     double m_resultOpenedAt = 0.0;

@@ -26,7 +26,18 @@ std::string LevelRecord::ToJson() const {
                           {"playerHighestLevel", playerHighestLevel},
                           {"foodsEaten", foodsEaten},
                           {"fightsWon", fightsWon},
-                          {"fightsLost", fightsLost}}
+                          {"fightsLost", fightsLost},
+                          {"doorsTaken",
+                           {{"add", doorsTaken[0]},
+                            {"reduce", doorsTaken[1]},
+                            {"ride", doorsTaken[2]},
+                            {"except", doorsTaken[3]}}},
+                          {"checkFightsWon", checkFightsWon},
+                          {"checkFightsLost", checkFightsLost},
+                          {"wallsSmashed", wallsSmashed},
+                          {"playerDoorsTaken", playerDoorsTaken},
+                          {"playerCheckFightsWon", playerCheckFightsWon},
+                          {"playerWallsSmashed", playerWallsSmashed}}
         .dump();
 }
 
@@ -55,7 +66,17 @@ LevelRecorder::LevelRecorder() {
                     m_current.winnerType = static_cast<int>(winner->Data->PlayerType);
                 for (const auto& h : racers._playerEntitys) {
                     const PlayerEntity* p = h.Get();
-                    if (!p || !p->Data || p->Data->PlayerType != PlayerType::MyPlayer) continue;
+                    if (!p || !p->Data) continue;
+                    for (int op = 0; op < 4; ++op)
+                        m_current.doorsTaken[op] += p->stats.doorsTaken[op];
+                    m_current.checkFightsWon += p->stats.checkFightsWon;
+                    m_current.checkFightsLost += p->stats.checkFightsLost;
+                    m_current.wallsSmashed += p->stats.wallsSmashed;
+                    if (p->Data->PlayerType != PlayerType::MyPlayer) continue;
+                    for (int op = 0; op < 4; ++op)
+                        m_current.playerDoorsTaken += p->stats.doorsTaken[op];
+                    m_current.playerCheckFightsWon = p->stats.checkFightsWon;
+                    m_current.playerWallsSmashed = p->stats.wallsSmashed;
                     m_current.playerHighestLevel = p->stats.highestLevel;
                     m_current.foodsEaten = p->stats.foodsEaten;
                     m_current.fightsWon = p->stats.fightsWon;

@@ -22,6 +22,15 @@ struct LevelRecord {
     int foodsEaten = 0;
     int fightsWon = 0;
     int fightsLost = 0;
+    // Over every racer of the level: doors taken by operation (add, reduce, ride, except),
+    // checkpoint fights won and lost, brick walls smashed; and the player's own share.
+    int doorsTaken[4] = {0, 0, 0, 0};
+    int checkFightsWon = 0;
+    int checkFightsLost = 0;
+    int wallsSmashed = 0;
+    int playerDoorsTaken = 0;
+    int playerCheckFightsWon = 0;
+    int playerWallsSmashed = 0;
 
     std::string ToJson() const;
 };

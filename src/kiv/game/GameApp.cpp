@@ -25,6 +25,10 @@
 #include "kiv/services/KivGameAnalytics.h"
 #include "kiv/services/KivSound.h"
 #include "kiv/services/NativeComponent.h"
+#include "kiv/stage/BrickComponent.h"
+#include "kiv/stage/CheckPlayerEntity.h"
+#include "kiv/stage/CheckRowComponent.h"
+#include "kiv/stage/EggShell.h"
 #include "kiv/stage/FinshlineComponent.h"
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
@@ -98,6 +102,11 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<Debugging::DebuggingComponent>("DebuggingComponent");
     factory.Register<Debugging::CommonButton>("Debugging.CommonButton");
     factory.Register<Debugging::KivCanvasScaler>("Debugging.KivCanvasScaler");
+    factory.Register<CheckRowComponent>("CheckRowComponent");
+    factory.Register<CheckComponent>("CheckComponent");
+    factory.Register<BrickComponent>("BrickComponent");
+    factory.Register<CheckPlayerTuning>("CheckPlayerTuning");
+    factory.Register<EggShellComponent>("EggShellComponent");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)

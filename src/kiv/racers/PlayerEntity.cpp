@@ -437,7 +437,9 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
     }
     if (CurrentState() == PlayerState::PlayerBeAttrack || CurrentState() == PlayerState::PlayerFail) return;
     if (IDoor* door = o.GetComponent<IDoor>(); door && door->CanColliderWithOther()) {
-        ReduceLevel(DoorLevelChange(door->CaculateType(), door->CaculateCount(), PlayerLevel));
+        const Caculate type = door->CaculateType();
+        ReduceLevel(DoorLevelChange(type, door->CaculateCount(), PlayerLevel));
+        if (const int op = DoorOperationIndex(type); op >= 0) stats.doorsTaken[op] += 1;
         door->ColliderFadeBack();
     }
     if (IFinish* finish = o.GetComponent<IFinish>()) {

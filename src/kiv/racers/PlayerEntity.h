@@ -56,6 +56,10 @@ public:
         int highestLevel = 0;
         int fightsWon = 0;
         int fightsLost = 0;
+        int doorsTaken[4] = {0, 0, 0, 0};  // by operation: add, reduce, multiply, divide
+        int checkFightsWon = 0;
+        int checkFightsLost = 0;
+        int wallsSmashed = 0;
     } stats;
 
     // Entity hooks.

@@ -11,6 +11,7 @@
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/MathUtility.h"
 #include "kiv/racers/PlayerEntity.h"
+#include "kiv/stage/EggShell.h"
 #include "kiv/ui/Effect.h"
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/MatManager.h"
@@ -151,7 +152,11 @@ engine::Routine PlayerRenderEntity::ProduceEggShellLater() {
 }
 
 void PlayerRenderEntity::ShowProduceEggShell() {
-    // The egg-shell pieces of a body model burst with the stage obstacles.
+    std::vector<EggShellComponent*> shells;
+    GetGameObject().GetComponentsInChildren(shells, true);
+    const engine::Vec3 centre = CachedTransform().Position();
+    for (EggShellComponent* shell : shells)
+        shell->ShowEggShell(centre);
 }
 
 void PlayerRenderEntity::OnTriggerEnter(engine::Collider& other) {
@@ -195,27 +200,19 @@ void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {
     }
     const float u = MathUtility::Random(-3.0f, 3.0f);
     const float w = MathUtility::Random(-3.0f, 3.0f);
-    engine::Vec3 at;
-    float scale;
-    if (winner == q) {
-        at = (UINode ? UINode->GetTransform().Position() : CachedTransform().Position()) +
-             engine::Vec3(u, 0, w);
-        scale = q->GetRenderScale();
-    } else {
-        at = q->BeAttrackPoint() + engine::Vec3(u, 0, w);
-        scale = CachedTransform().LocalScale().x;
-    }
-    StartRoutine(KnockBackLater(engine::Handle<PlayerEntity>(loser), at, scale));
+    // The effect shows where the loser is when it is thrown, not where the fight began.
+    const float scale = winner == q ? q->GetRenderScale() : CachedTransform().LocalScale().x;
+    StartRoutine(KnockBackLater(engine::Handle<PlayerEntity>(loser), engine::Vec3(u, 0.0f, w), scale));
 }
 
-engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt,
-                                                   float effectScale) {
+engine::Routine PlayerRenderEntity::KnockBackLater(engine::Handle<PlayerEntity> loser,
+                                                   engine::Vec3 effectOffset, float effectScale) {
     co_await engine::WaitForSeconds{0.3f};
     PlayerEntity* l = loser.Get();
     if (!l) co_return;
     l->ChangeState(PlayerState::PlayerBeAttrack);
     auto effect = std::make_shared<EffectData>(kHitEffect);
-    effect->Position = effectAt;
+    effect->Position = l->BeAttrackPoint() + effectOffset;
     effect->Scale = effectScale;
     EntityExtension::ShowDefaultEntity<Effect>(effect, "Effect");
 }

@@ -57,7 +57,7 @@ public:
 
 private:
     engine::Routine ProduceEggShellLater();
-    engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectAt,
+    engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectOffset,
                                    float effectScale);
     // The model's own body material, and the slot material that replaced it on a pooled body.
     std::shared_ptr<engine::Material> m_bodyMaterial;

@@ -26,6 +26,8 @@ public:
     // when `type` owns the row's last one.
     CheckComponent* GetCheckPointPos(FoodType type) const;
 
+    // Scene field: "StageIndex" (1, 2, 4, 8 or 16).
+    void Read(const engine::Fields& fields) override;
     // The first time: Init, then registration with CheckManager under StageIndex.
     void OnEnable() override;
 
