@@ -24,6 +24,7 @@
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
+#include "kiv/ui/HUDComponent.h"
 #include "kiv/ui/KivCanvasScaler.h"
 #include "kiv/ui/MatManager.h"
 #include "kiv/ui/SplashView.h"
@@ -90,6 +91,9 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<SuccessForm>("SuccessForm");
     factory.Register<FailForm>("FailForm");
     factory.Register<RenderCollider>("RenderCollider");
+    factory.Register<HUDComponent>("HUDComponent");
+    factory.Register<GoldItem>("GoldItem");
+    factory.Register<HPBarItem>("HPBarItem");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)
