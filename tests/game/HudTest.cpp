@@ -8,11 +8,15 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "framework/entity/EntityService.h"
+#include "kiv/data/EntityDataFactory.h"
+#include "kiv/data/EntityExtension.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/racers/LevelProgressEntity.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
 #include "kiv/racers/PlayerRenderEntity.h"
+#include "kiv/racers/PlayerUIEntity.h"
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/HUDComponent.h"
 
@@ -137,6 +141,45 @@ TEST_F(Overhead, TheRingFillsToItsTargetAndClosesOnAFullLevel) {
         Frames(120);
         EXPECT_NEAR(Angle(ring), c.arc, 0.1f) << c.radio;
     }
+}
+
+TEST_F(Overhead, AScreenFollowerHangsItsFirstChildOverItsEntity) {
+    PlayerEntity* player = Player();
+    ASSERT_NE(player, nullptr);
+    engine::LogCapture log;
+    std::vector<int> ids;
+    for (const int target : {player->Id(), 987654}) {
+        auto data = KivSpace::EntityDataFactory::PlayerUIEntityData(target);
+        ids.push_back(data->Id());
+        ASSERT_TRUE(KivSpace::EntityExtension::ShowDefaultEntity<KivSpace::PlayerUIEntity>(data, "Effect"));
+    }
+    std::vector<KivSpace::PlayerUIEntity*> followers;
+    ASSERT_TRUE(RunUntil([&] {
+        followers.clear();
+        for (const int id : ids)
+            if (auto* f = dynamic_cast<KivSpace::PlayerUIEntity*>(KivSpace::GameEntry::Entity->GetEntity(id)))
+                followers.push_back(f);
+        return followers.size() == 2;
+    }));
+    Frames(1);
+    const engine::Camera* camera = KivSpace::HUDMainCamera();
+    ASSERT_NE(camera, nullptr);
+    int following = 0;
+    for (KivSpace::PlayerUIEntity* f : followers) {
+        auto* child = f->GetGameObject().GetChild(0)->GetComponent<engine::RectTransform>();
+        ASSERT_NE(child, nullptr);
+        if (!f->UITarget) {
+            EXPECT_EQ(child->AnchoredPosition(), engine::Vec2(0.0f)) << "a follower of nothing stays put";
+            continue;
+        }
+        ++following;
+        EXPECT_TRUE(f->UITarget.Is(&player->GetGameObject()));
+        const engine::Vec3 seen = camera->WorldToScreenPoint(player->GetTransform().Position());
+        EXPECT_NEAR(child->Frame().origin.x, seen.x, 1.0f);
+        EXPECT_NEAR(child->Frame().origin.y, seen.y, 1.0f);
+    }
+    EXPECT_EQ(following, 1);
+    EXPECT_TRUE(log.Contains("has no entity 987654 to follow", spdlog::level::err));
 }
 
 // Badges shown straight through the HUD, over a point of the level.
