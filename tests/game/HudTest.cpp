@@ -5,13 +5,16 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "framework/entity/EntityService.h"
+#include "kiv/camera/Camerafollow.h"
 #include "kiv/data/EntityDataFactory.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/game/GameEntry.h"
+#include "kiv/game/LevelReader.h"
 #include "kiv/racers/LevelProgressEntity.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/racers/PlayerManager.h"
@@ -241,6 +244,35 @@ TEST_F(Badges, ALetGoBadgeStaysAFrameThenWaitsInThePoolWithItsFill) {
     EXPECT_FALSE(again->Death);
     // It comes back with its old fill; showing runs one refresh, a step toward its old target.
     EXPECT_FLOAT_EQ(again->Fill(), fill + (0.8f - fill) * 0.1f);
+}
+
+TEST_F(Badges, ShowOnlyWhollyInsideTheBandTheFormsLeaveFree) {
+    GoldItem* badge = Show();
+    ASSERT_NE(badge, nullptr);
+    KivSpace::LevelReader::Instance()->CameraFollower->SetTarget(nullptr);  // the camera holds still
+    const engine::Camera* camera = KivSpace::HUDMainCamera();
+    const engine::UIRect room = badge->m_ParentTransform->ScreenRect();
+    // Points of the screen, put back into the world at 10 units in front of the camera.
+    struct Case {
+        engine::Vec2 at;  // 0..1 of the band
+        bool shown;
+    };
+    const Case cases[] = {{{0.5f, 0.3f}, true},
+                          {{0.5f, 0.98f}, false},
+                          {{0.5f, -0.2f}, false},
+                          {{0.0f, 0.3f}, false},
+                          {{0.5f, 0.5f}, true}};
+    for (const Case& c : cases) {
+        const engine::Vec2 screen = room.min + c.at * room.Size();
+        point->GetTransform().SetPosition(camera->ScreenToWorldPoint(engine::Vec3(screen, 10.0f)));
+        Frames(1);
+        EXPECT_EQ(badge->m_CachedCanvasGroup->Alpha(), c.shown ? 1.0f : 0.0f) << c.at.x << " " << c.at.y;
+    }
+    // Behind the camera it is nowhere.
+    const engine::Transform& eye = camera->GetTransform();
+    point->GetTransform().SetPosition(eye.Position() - eye.Rotation() * engine::Vec3(0, 0, 10));
+    Frames(1);
+    EXPECT_EQ(badge->m_CachedCanvasGroup->Alpha(), 0.0f);
 }
 
 TEST_F(Badges, AKindWithoutGroupGivesNoItemAndSaysSo) {

@@ -144,9 +144,9 @@ BADGE = {"name": "GoldItem", "active": False, "components": [
                                                       "colour": "#FFFFFF", "hAlign": "Center", "vAlign": "Middle"}]},
 ]}
 
-# The HUD lives for the whole game; its canvas lies under every form. Badges are clipped to the
-# band between the top row and the joystick and buttons, so they never cover what the player
-# needs there.
+# The HUD lives for the whole game; its canvas lies under every form. Badges show only while
+# they are wholly inside the band between the top row and the joystick and buttons, so they never
+# cover what the player needs there.
 HUD = {"name": "HUD", "components": [
     {"type": "HUDComponent", "groups": [{"type": "Gold", "root": "GoldRoot/Band", "capacity": 16, "template": BADGE}]},
 ], "children": [
@@ -156,8 +156,7 @@ HUD = {"name": "HUD", "components": [
         stretch(),
     ], "children": [
         {"name": "Band", "components": [
-            {"type": "RectTransform", "stretch": True, "offsetMin": [0, BOTTOM_BAND], "offsetMax": [0, -TOP_BAND]},
-            {"type": "RectMask"}]},
+            {"type": "RectTransform", "stretch": True, "offsetMin": [0, BOTTOM_BAND], "offsetMax": [0, -TOP_BAND]}]},
     ]},
 ]}
 

@@ -302,6 +302,19 @@ void GoldItem::Place(bool first) {
     } else {
         self->SetAnchoredPosition(local);
     }
+    // The badge shows only while it is wholly inside its root, the band the forms leave free:
+    // half a badge under the top row or over the joystick would cover them.
+    if (engine::CanvasGroup* group = m_CachedCanvasGroup.Get()) {
+        const engine::RectFrame room = parent->Frame();
+        const engine::Vec2 size = self->SizeDelta();
+        const engine::Vec2 low = local - self->Pivot() * size;
+        const engine::Vec2 high = low + size;
+        const engine::Vec2 roomLow = room.LocalMin();
+        const engine::Vec2 roomHigh = roomLow + room.size;
+        const bool inside =
+            low.x >= roomLow.x && low.y >= roomLow.y && high.x <= roomHigh.x && high.y <= roomHigh.y;
+        group->SetAlpha(inside ? 1.0f : 0.0f);
+    }
 }
 
 bool GoldItem::Refresh() {
