@@ -10,6 +10,7 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CameraTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FinishlineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialsEffectsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormsLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HudTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenFramingTest.cpp
 )
