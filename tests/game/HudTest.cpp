@@ -275,6 +275,32 @@ TEST_F(Badges, ShowOnlyWhollyInsideTheBandTheFormsLeaveFree) {
     EXPECT_EQ(badge->m_CachedCanvasGroup->Alpha(), 0.0f);
 }
 
+TEST_F(Overhead, AHealthBarFadesOverASecondWhileItsOwnerIsAvailable) {
+    engine::GameObject& o = engine->CreateObject("bar");
+    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::CanvasGroup>();
+    auto* bar = o.AddComponent<KivSpace::HPBarItem>();
+    {
+        engine::LogCapture log;
+        bar->Init(static_cast<KivSpace::Entity*>(nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("Owner is invalid.", spdlog::level::err));
+    }
+    std::vector<PlayerEntity*> racers = Racers();
+    ASSERT_GE(racers.size(), 2u);
+    PlayerEntity* owner = racers.back();
+    bar->Init(owner, nullptr);
+    const float dt = engine->GetTime().deltaTime;
+    const float before = bar->m_CachedCanvasGroup->Alpha();
+    EXPECT_TRUE(bar->Refresh());
+    EXPECT_NEAR(bar->m_CachedCanvasGroup->Alpha(), before - dt, 1e-6f);
+    KivSpace::GameEntry::Entity->HideEntity(owner->Id());
+    const float held = bar->m_CachedCanvasGroup->Alpha();
+    EXPECT_TRUE(bar->Refresh());
+    EXPECT_EQ(bar->m_CachedCanvasGroup->Alpha(), held) << "an unavailable owner stops the fade";
+    bar->m_CachedCanvasGroup->SetAlpha(0.0f);
+    EXPECT_FALSE(bar->Refresh()) << "faded out: back to the pool";
+}
+
 TEST_F(Badges, AKindWithoutGroupGivesNoItemAndSaysSo) {
     engine::LogCapture log;
     EXPECT_EQ(KivSpace::GameEntry::HUD->ShowHUD(&point->GetTransform(), HUDGroupType::Hpbar), nullptr);

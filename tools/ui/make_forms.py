@@ -69,6 +69,13 @@ def gold():
                 label("GoldLable", "0", (0.5, 0.5), (130, 100), (50, 0), font=56)]}
 
 
+def level_back():
+    # A pill behind the level label keeps it legible over the world's own signs.
+    return {"name": "LevelBack", "components": [
+        rect((0.5, 1), (420, 110), (0, TOP_ROW - 15), pivot=(0.5, 1)),
+        {"type": "Image", "colour": "#00000055", "shape": "Rounded", "cornerRadius": 50, "raycastTarget": False}]}
+
+
 def level_label(font):
     return {"name": "LevelLable", "components": [
         rect((0.5, 1), (500, TOP_ROW_HEIGHT), (0, TOP_ROW), pivot=(0.5, 1)),
@@ -113,11 +120,13 @@ def result_form(name, title, colour, button_name, button_text, button_colour, di
 FORMS = {
     "HomeForm": form("HomeForm", "HomeForm", [safe_area([
         gold(),
+        level_back(),
         level_label(80),
         button("CommonBtn", "Home.Start", (0.5, 0), (0, 230), "#2E9BFF"),
     ])]),
     "GameForm": form("GameForm", "GameForm", [safe_area([
         gold(),
+        level_back(),
         level_label(80),
         joystick(),
     ])]),
