@@ -99,15 +99,15 @@ void HUDItemManager::ShowHUD(Entity* entity) {
 }
 
 HUDItem* HUDItemManager::ShowHUD(engine::Transform* transform) {
-    HUDItem* item = CreateHHUDItem();
-    if (!item) return nullptr;
-    m_ActiveItems.push_back(engine::Handle<HUDItem>(item));
     engine::RectTransform* root =
         m_HUDInstanceRoot ? m_HUDInstanceRoot->GetComponent<engine::RectTransform>() : nullptr;
-    if (!root) {
+    if (m_ready && !root) {
         s_log.Error("The instance root of the HUD has no rectangle transform.");
         return nullptr;
     }
+    HUDItem* item = CreateHHUDItem();
+    if (!item) return nullptr;
+    m_ActiveItems.push_back(engine::Handle<HUDItem>(item));
     return item->Init(*root, transform);
 }
 
