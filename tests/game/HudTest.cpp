@@ -3,6 +3,7 @@
 #include "engine/EngineSystems.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -301,10 +302,26 @@ TEST_F(Overhead, AHealthBarFadesOverASecondWhileItsOwnerIsAvailable) {
     EXPECT_FALSE(bar->Refresh()) << "faded out: back to the pool";
 }
 
-TEST_F(Badges, AKindWithoutGroupGivesNoItemAndSaysSo) {
+TEST_F(Badges, GroupsMissingOrSetUpWrongGiveNoItemAndSaySo) {
     engine::LogCapture log;
-    EXPECT_EQ(KivSpace::GameEntry::HUD->ShowHUD(&point->GetTransform(), HUDGroupType::Hpbar), nullptr);
+    KivSpace::HUDComponent* hud = KivSpace::GameEntry::HUD;
+    EXPECT_EQ(hud->ShowHUD(&point->GetTransform(), HUDGroupType::Hpbar), nullptr);
     EXPECT_TRUE(log.Contains("group is empty", spdlog::level::warn));
+
+    auto prefab = engine::Prefab::Parse(R"({ "name": "HUD2", "components": [ { "type": "HUDComponent",
+        "groups": [ { "type": "Gold", "root": "Nope" }, { "type": "Hpbar", "template": 3 }, { "type": "Silver" } ] } ] })",
+                                        "HUD2.prefab");
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* second = engine->Instantiate(*prefab);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(log.Contains("You must set instance root first.", spdlog::level::err));
+    EXPECT_TRUE(log.Contains("HUD2.prefab", spdlog::level::err));
+    EXPECT_TRUE(log.Contains("Silver", spdlog::level::err));
+    EXPECT_EQ(KivSpace::GameEntry::HUD, hud) << "the game keeps its first HUD";
+    auto* broken = second->GetComponent<KivSpace::HUDComponent>();
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->ShowHUD(&point->GetTransform(), HUDGroupType::Gold), nullptr);
+    Frames(1);  // and its refresh walks nothing
 }
 
 }  // namespace

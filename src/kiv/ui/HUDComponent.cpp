@@ -203,7 +203,8 @@ void HUDComponent::Read(const engine::Fields& fields) {
 }
 
 void HUDComponent::Awake() {
-    GameEntry::HUD = this;
+    // One per game: the first one stays the registry's.
+    if (!GameEntry::HUD) GameEntry::HUD = this;
     for (size_t i = 0; i < m_HUDGroups.size(); ++i) {
         const std::string& path = i < m_rootPaths.size() ? m_rootPaths[i] : std::string{};
         engine::GameObject* root = path.empty() ? nullptr : FindPath(GetGameObject(), path);
