@@ -257,9 +257,13 @@ HUDItem* HUDComponent::ShowHUD(engine::Transform* transform, HUDGroupType type) 
 
 // GoldItem ----------------------------------------------------------------------------------------
 
-void GoldItem::Awake() {
+void GoldItem::FindUICamera() {
     if (engine::GameObject* ui = GetEngine().FindWithTag("UICamera"))
         uiCamera = engine::Handle<engine::Camera>(ui->GetComponent<engine::Camera>());
+}
+
+void GoldItem::Awake() {
+    FindUICamera();
     m_CachedTransform =
         engine::Handle<engine::RectTransform>(GetGameObject().GetComponent<engine::RectTransform>());
     if (!m_CachedTransform) {
@@ -278,6 +282,8 @@ HUDItem* GoldItem::Init(engine::RectTransform& root, engine::Transform* transfor
     _levelProgress = engine::Handle<engine::Image>(bar ? bar->GetComponent<engine::Image>() : nullptr);
     _levelLable = engine::Handle<engine::Label>(lable ? lable->GetComponent<engine::Label>() : nullptr);
     Death = false;
+    // A pooled badge outlives the level scene whose UI camera it found.
+    if (!uiCamera) FindUICamera();
     m_ParentTransform = engine::Handle<engine::RectTransform>(&root);
     GetGameObject().SetActive(true);
     m_worldTransform = engine::Handle<engine::GameObject>(transform ? &transform->GetGameObject() : nullptr);

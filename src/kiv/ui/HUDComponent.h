@@ -153,6 +153,7 @@ private:
     // Puts the badge over its world point; at Init as the local position, afterwards as the
     // anchored position.
     void Place(bool first);
+    void FindUICamera();
     char m_text[16] = {};
 };
 
