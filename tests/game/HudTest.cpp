@@ -77,6 +77,8 @@ TEST_F(Overhead, EveryRacerWearsItsBadgeOverItsHeadAndItsRingInItsColour) {
         GoldItem* badge = body.LevelHUDItem.Get();
         ASSERT_NE(badge, nullptr);
         EXPECT_TRUE(badge->GetGameObject().ActiveInHierarchy());
+        ASSERT_TRUE(badge->uiCamera);
+        EXPECT_TRUE(badge->uiCamera->GetGameObject().CompareTag("UICamera"));
         EXPECT_EQ(badge->LableText(), std::to_string(r->PlayerLevel + 1));
         EXPECT_EQ(badge->_levelLable->Colour(), SlotColour(*r));
         // The badge's bottom centre sits where the body's "UINode" is seen.
