@@ -33,8 +33,9 @@ struct Options {
     std::vector<std::string> assetRoots;
     bool verbose = false;
     bool mute = false;
-    int width = 1280;
-    int height = 720;
+    // A phone held upright; any size works, and the window can be resized.
+    int width = 540;
+    int height = 960;
     bool fullscreen = false;
     std::string screenshot;
     double screenshotAt = 3.0;

@@ -16,4 +16,7 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DoorsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckpointsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BricksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormsLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HudTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenFramingTest.cpp
 )

@@ -249,8 +249,15 @@ def main():
     ], children=[obj("Mesh", position=(0, 0.1, 0), components=[mesh("rounded_box", "Food", size=[0.55, 0.55, 0.55], cornerRadius=0.12)])])
     assets["LevelRing"] = obj("LevelRing", children=[
         obj("Ring", position=(0, 0.04, 0), components=[mesh("ring", "LevelRing", radius=1.0, innerRadius=0.84, castShadows=False)])])
-    assets["PlayerLabel"] = obj("PlayerLabel", components=[
-        {"type": "TextMesh", "text": "1", "size": 0.6, "alignment": "center", "billboard": True, "bold": True}])
+    # A screen-space follower: a canvas over the whole screen whose first child is hung over the
+    # followed entity.
+    assets["PlayerLabel"] = obj("PlayerLabel", layer="UI", components=[
+        {"type": "Canvas", "sortingOrder": -90},
+        {"type": "KivCanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920]},
+        {"type": "RectTransform", "stretch": True},
+    ], children=[obj("Label", components=[
+        {"type": "RectTransform", "stretch": False, "anchor": [0.5, 0.5], "pivot": [0.5, 0.0], "sizeDelta": [240, 80]},
+        {"type": "Label", "text": "", "fontSize": 48, "bold": True, "hAlign": "Center", "vAlign": "Middle"}])])
     assets.update(effects())
     assets["Door_Add"] = door("Door_Add", True)
     assets["Door_Reduce"] = door("Door_Reduce", False)

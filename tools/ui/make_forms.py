@@ -38,15 +38,52 @@ def button(name, text, anchor, pos, colour):
     ], "children": [label("Text", text, (0.5, 0.5), (540, 150), font=72)]}
 
 
-def gold(anchor=(1, 1), pos=(-170, -110)):
-    return {"name": "Gold", "components": [rect(anchor, (300, 110), pos),
+# Insets of the safe area in reference units: phones keep the top (notch, status bar) and the
+# bottom (home bar) for themselves. Everything the player needs sits inside them.
+SAFE_TOP = 130
+SAFE_BOTTOM = 90
+# The top row, inside the safe area: the gold badge on the left, the level label in the middle,
+# and the right corner kept free for the settings button (anchor and pivot top right, 40 units in
+# from the right and 30 down from the safe top, 130 x 130; from the form's own top right corner
+# that is 40 in and 160 down).
+TOP_ROW = -30
+TOP_ROW_HEIGHT = 140
+# The joystick rests at the bottom centre; the forms' buttons sit in the same band.
+JOYSTICK_SIZE = 320
+JOYSTICK_UP = 60
+BOTTOM_BAND = SAFE_BOTTOM + JOYSTICK_UP + JOYSTICK_SIZE
+TOP_BAND = SAFE_TOP - TOP_ROW + TOP_ROW_HEIGHT
+
+
+def safe_area(children):
+    return {"name": "SafeArea", "components": [
+        {"type": "RectTransform", "stretch": True, "offsetMin": [0, SAFE_BOTTOM], "offsetMax": [0, -SAFE_TOP]}],
+            "children": children}
+
+
+def gold():
+    return {"name": "Gold", "components": [rect((0, 1), (240, 110), (40, TOP_ROW - 15), pivot=(0, 1)),
                                            {"type": "Image", "colour": "#00000055", "shape": "Rounded",
                                             "cornerRadius": 50, "raycastTarget": False}],
             "children": [
                 {"name": "Coin", "components": [rect((0, 0.5), (80, 80), (60, 0)),
                                                 {"type": "Image", "colour": "#FFC83A", "shape": "Circle",
                                                  "raycastTarget": False}]},
-                label("GoldLable", "0", (0.5, 0.5), (150, 100), (40, 0), font=56)]}
+                label("GoldLable", "0", (0.5, 0.5), (130, 100), (50, 0), font=56)]}
+
+
+def level_back():
+    # A pill behind the level label keeps it legible over the world's own signs.
+    return {"name": "LevelBack", "components": [
+        rect((0.5, 1), (420, 110), (0, TOP_ROW - 15), pivot=(0.5, 1)),
+        {"type": "Image", "colour": "#00000055", "shape": "Rounded", "cornerRadius": 50, "raycastTarget": False}]}
+
+
+def level_label(font):
+    return {"name": "LevelLable", "components": [
+        rect((0.5, 1), (500, TOP_ROW_HEIGHT), (0, TOP_ROW), pivot=(0.5, 1)),
+        {"type": "Label", "text": "Home.Level", "fontSize": font, "colour": "#FFFFFF", "bold": True,
+         "hAlign": "Center", "vAlign": "Middle"}]}
 
 
 def form(name, logic, children, sorting=0):
@@ -61,37 +98,80 @@ def form(name, logic, children, sorting=0):
 
 
 def joystick():
+    # Rests at the bottom centre, below where the camera keeps the player's racer (the lower
+    # third of the screen, above the stick's top edge).
     return {"name": "Joystick", "components": [
-        rect((0.5, 0), (420, 420), (0, 360)),
+        rect((0.5, 0), (JOYSTICK_SIZE, JOYSTICK_SIZE), (0, JOYSTICK_UP), pivot=(0.5, 0)),
         {"type": "Image", "colour": "#FFFFFF30", "shape": "Circle"},
         {"type": "Joystick", "handle": "Handle", "handleRange": 1.0, "deadZone": 0.1},
-    ], "children": [{"name": "Handle", "components": [rect((0.5, 0.5), (180, 180)),
+    ], "children": [{"name": "Handle", "components": [rect((0.5, 0.5), (140, 140)),
                                                        {"type": "Image", "colour": "#FFFFFFA0", "shape": "Circle",
                                                         "raycastTarget": False}]}]}
 
 
+def result_form(name, title, colour, button_name, button_text, button_colour, dim):
+    # The winner is framed in the middle of the screen: the title above it, the button below it.
+    return form(name, name, [
+        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": dim}]},
+        safe_area([
+            label("Title", title, (0.5, 1), (1000, 200), (0, -330), font=96, colour=colour),
+            button(button_name, button_text, (0.5, 0), (0, 230), button_colour),
+        ]),
+    ])
+
+
 FORMS = {
-    "HomeForm": form("HomeForm", "HomeForm", [
-        label("LevelLable", "Home.Level", (0.5, 1), (800, 140), (0, -230), font=96),
+    "HomeForm": form("HomeForm", "HomeForm", [safe_area([
         gold(),
-        button("CommonBtn", "Home.Start", (0.5, 0), (0, 300), "#2E9BFF"),
-    ]),
-    "GameForm": form("GameForm", "GameForm", [
-        label("LevelLable", "Home.Level", (0.5, 1), (800, 120), (0, -120), font=72),
+        level_back(),
+        level_label(80),
+        button("CommonBtn", "Home.Start", (0.5, 0), (0, 230), "#2E9BFF"),
+    ])]),
+    "GameForm": form("GameForm", "GameForm", [safe_area([
         gold(),
+        level_back(),
+        level_label(80),
         joystick(),
-    ]),
-    "SuccessForm": form("SuccessForm", "SuccessForm", [
-        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": "#00000070"}]},
-        label("Title", "Success.Title", (0.5, 0.5), (1000, 200), (0, 300), font=110, colour="#FFE066"),
-        button("SuccessBtn", "Success.Next", (0.5, 0.5), (0, -250), "#3CC864"),
-    ]),
-    "FailForm": form("FailForm", "FailForm", [
-        {"name": "Dim", "components": [stretch(), {"type": "Image", "colour": "#00000090"}]},
-        label("Title", "Fail.Title", (0.5, 0.5), (1000, 200), (0, 300), font=110, colour="#FF6A5A"),
-        button("FailBtn", "Fail.Replay", (0.5, 0.5), (0, -250), "#FF8A3A"),
-    ]),
+    ])]),
+    "SuccessForm": result_form("SuccessForm", "Success.Title", "#FFE066", "SuccessBtn", "Success.Next", "#3CC864",
+                               "#00000050"),
+    "FailForm": result_form("FailForm", "Fail.Title", "#FF6A5A", "FailBtn", "Fail.Replay", "#FF8A3A", "#00000070"),
 }
+
+# The level badge over every racer: the level number in the racer's colour on a dark disc, ringed
+# by the level's progress. Hung with its bottom centre over the body's "UINode".
+BADGE = {"name": "GoldItem", "active": False, "components": [
+    {"type": "RectTransform", "stretch": False, "anchor": [0.5, 0.5], "pivot": [0.5, 0.0], "sizeDelta": [96, 96]},
+    {"type": "CanvasGroup", "blocksRaycasts": False},
+    {"type": "GoldItem"},
+], "children": [
+    {"name": "Back", "components": [stretch(), {"type": "Image", "colour": "#00000060", "shape": "Circle",
+                                                "raycastTarget": False}]},
+    {"name": "LevelProgress", "components": [stretch(), {"type": "Image", "colour": "#FFD34D", "shape": "Circle",
+                                                         "fillMethod": "Radial360", "fillAmount": 0,
+                                                         "raycastTarget": False}]},
+    {"name": "Inner", "components": [rect((0.5, 0.5), (74, 74)), {"type": "Image", "colour": "#1B2A4A",
+                                                                  "shape": "Circle", "raycastTarget": False}]},
+    {"name": "LevelLable", "components": [stretch(), {"type": "Label", "text": "1", "fontSize": 46, "bold": True,
+                                                      "colour": "#FFFFFF", "hAlign": "Center", "vAlign": "Middle"}]},
+]}
+
+# The HUD lives for the whole game; its canvas lies under every form. Badges show only while
+# they are wholly inside the band between the top row and the joystick and buttons, so they never
+# cover what the player needs there.
+HUD = {"name": "HUD", "components": [
+    {"type": "HUDComponent", "groups": [{"type": "Gold", "root": "GoldRoot/Band", "capacity": 16, "template": BADGE}]},
+], "children": [
+    {"name": "GoldRoot", "layer": "UI", "components": [
+        {"type": "Canvas", "sortingOrder": -100},
+        {"type": "KivCanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE},
+        stretch(),
+    ], "children": [
+        {"name": "Band", "components": [
+            {"type": "RectTransform", "stretch": True, "offsetMin": [0, BOTTOM_BAND], "offsetMax": [0, -TOP_BAND]}]},
+    ]},
+]}
+
 
 SPLASH = {"name": "Splash", "layer": "UI", "components": [
     {"type": "SplashView"},
@@ -116,8 +196,9 @@ SPLASH = {"name": "Splash", "layer": "UI", "components": [
 
 
 def settings_panel():
-    """The home form's settings: a button in the top-right corner (under the gold, inside a safe
-    margin) and the panel it opens, with the music, sound and vibration switches."""
+    """The home form's settings: a button in the top-right corner of the safe area, across the top
+    row from the gold, and the panel it opens over the whole screen, with the music, sound and
+    vibration switches."""
     def switch(name, y):
         return {"name": name, "components": [
             rect((0.5, 0.5), (640, 150), (0, y)),
@@ -129,7 +210,7 @@ def settings_panel():
                                                  {"type": "Image", "colour": "#FFFFFF", "raycastTarget": False}]}
             for i in range(3)]
     open_button = {"name": "SettingsBtn", "components": [
-        rect((1, 1), (130, 130), (-130, -270)),
+        rect((1, 1), (130, 130), (-40, -30), pivot=(1, 1)),
         {"type": "Image", "colour": "#00000055", "shape": "Circle"},
         {"type": "CommonButton"},
     ], "children": bars}
@@ -153,7 +234,11 @@ def settings_panel():
 
 
 def add_settings_panel(forms):
-    forms["HomeForm"]["children"] += settings_panel()
+    button, panel = settings_panel()
+    home = forms["HomeForm"]["children"]
+    safe = next(c for c in home if c["name"] == "SafeArea")
+    safe["children"].append(button)
+    home.append(panel)
 
 
 def debug_overlay():
@@ -208,6 +293,7 @@ def main():
     launch = {"roots": [
         {"name": "GameSetting", "components": [{"type": "GameSetting", "setting": "GameSetting"}]},
         materials_manager(),
+        HUD,
         SPLASH,
         debug_overlay(),
     ]}

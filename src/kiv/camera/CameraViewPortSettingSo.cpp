@@ -31,6 +31,11 @@ bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where
     f.Get("offset", out.offset);
     if (f.Get("rotateT", out.rotateT)) CheckFactor(f, "rotateT", out.rotateT);
     if (f.Get("offsetT", out.offsetT)) CheckFactor(f, "offsetT", out.offsetT);
+    if (f.Get("frameWidth", out.frameWidth) && out.frameWidth < 0.0f) {
+        s_log.Warn("{}: field 'frameWidth': {} is negative; the view is not framed", f.Where(),
+                   out.frameWidth);
+        out.frameWidth = 0.0f;
+    }
     return true;
 }
 

@@ -3,8 +3,9 @@
 // view; a pose may also live in a settings file of its own.
 //
 // Fields: "portName" (label only) [""], "rotate" (degrees) [0], "evel" (degrees) [0],
-// "offset" [0, 0, 0], "rotateT" [0.05], "offsetT" [0.05]. A factor is the share of the
-// remaining gap closed per physics step: 0 never arrives and above 1 overshoots, so values
+// "offset" [0, 0, 0], "rotateT" [0.05], "offsetT" [0.05], "frameWidth" [0]: the width across
+// the view at the target that stays in view on any screen shape (0: the offset as it is). A factor is the
+// share of the remaining gap closed per physics step: 0 never arrives and above 1 overshoots, so values
 // outside (0, 1] are reported (and kept: tuning may want them).
 #pragma once
 
@@ -24,6 +25,7 @@ struct CameraViewPortSettingSo {
     engine::Vec3 offset{0.0f};
     float rotateT = 0.05f;
     float offsetT = 0.05f;
+    float frameWidth = 0.0f;
 
     // Reads a settings file of one pose; `fileName` names it in messages. False on unreadable
     // text or when the file is not an object.

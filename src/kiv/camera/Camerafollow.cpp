@@ -2,9 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "kiv/camera/CameraViewPortSettingSo.h"
+#include "kiv/camera/ScreenFraming.h"
 #include "kiv/data/EntityDataFactory.h"
 #include "kiv/game/GameSetting.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace KivSpace {
 
@@ -31,6 +36,8 @@ void Camerafollow::Awake() {
     engine::GameObject* pointObject = FirstChild(armObject);
     arm = engine::Handle<engine::GameObject>(armObject);
     cameraPoint = engine::Handle<engine::GameObject>(pointObject);
+    m_camera = engine::Handle<engine::Camera>(
+        pointObject ? pointObject->GetComponentInChildren<engine::Camera>(true) : nullptr);
     if (!armObject || !pointObject)
         s_log.Error(
             "The camera rig '{}' needs an arm (its first child) holding a camera point (the "
@@ -65,6 +72,7 @@ void Camerafollow::ChangeViewPort() {
     }
     m_CahcedPort = m_Viewport;
     const CameraViewPortSettingSo& s = setting->CameraSetting(m_Viewport);
+    m_frameWidth = s.frameWidth;
     CustomView(s.offset, s.rotate, s.evel, s.rotateT, s.offsetT);
     s_log.Debug("view {} ('{}')", ToString(m_Viewport), s.portName);
 }
@@ -87,6 +95,34 @@ void Camerafollow::SetCameraDistance(int playerRenderLevelId, int playerLevel) {
     SetCameraDistance(EntityDataFactory::GetCameraScale(playerRenderLevelId, playerLevel));
 }
 
+float Camerafollow::ScreenFit() const {
+    const engine::Camera* camera = m_camera.Get();
+    if (!camera) return 1.0f;
+    // From the unscaled pose, so that the zoom by level still moves the camera out on top.
+    return FrameDistanceScale(targetPointPos, camera->Fov(), camera->Aspect(), m_frameWidth);
+}
+
+engine::Vec3 Camerafollow::FramedTargetPosition(const engine::Vec3& target) const {
+    const engine::Camera* camera = m_camera.Get();
+    if (!camera || m_frameWidth <= 0.0f || m_StageCentres.empty()) return target;
+    // The stage whose centre is nearest along the track.
+    const engine::Vec3 forward = engine::math::EulerToQuat(targetHRotateEuler) * engine::Vec3(0, 0, 1);
+    const engine::Vec3 right = engine::math::EulerToQuat(targetHRotateEuler) * engine::Vec3(1, 0, 0);
+    const engine::Vec3* nearest = nullptr;
+    float best = 0.0f;
+    for (const engine::Vec3& c : m_StageCentres) {
+        const float along = std::abs(glm::dot(c - target, forward));
+        if (!nearest || along < best) nearest = &c, best = along;
+    }
+    // Half the width seen across the view at the target, beyond half the stage's width, is how
+    // far the view may stand off the centre line.
+    const float depth = -(scaleTargetPointPos.z * ScreenFit());
+    const float halfSeen = depth * std::tan(glm::radians(camera->Fov()) * 0.5f) * camera->Aspect();
+    const float slack = std::max(0.0f, halfSeen - m_frameWidth * 0.5f);
+    const float lateral = glm::dot(target - *nearest, right);
+    return target - right * (lateral - std::clamp(lateral, -slack, slack));
+}
+
 void Camerafollow::FixedUpdate(float) {
     Follow();
 }
@@ -97,7 +133,8 @@ void Camerafollow::Follow() {
     if (!target) return;
     engine::Transform& root = GetTransform();
     const engine::Vec3 rootPos = root.Position();
-    root.SetPosition(rootPos + (target->GetTransform().Position() - rootPos) * LocalPosLerpT);
+    root.SetPosition(rootPos +
+                     (FramedTargetPosition(target->GetTransform().Position()) - rootPos) * LocalPosLerpT);
     // The yaw comes from the view port only; the target's heading never turns the rig.
     root.SetRotation(Nlerp(root.Rotation(), engine::math::EulerToQuat(targetHRotateEuler), rotateLerpT));
     if (engine::GameObject* a = arm.Get()) {
@@ -108,7 +145,7 @@ void Camerafollow::Follow() {
     if (engine::GameObject* p = cameraPoint.Get()) {
         engine::Transform& t = p->GetTransform();
         const engine::Vec3 local = t.LocalPosition();
-        t.SetLocalPosition(local + (scaleTargetPointPos - local) * LocalPosLerpT);
+        t.SetLocalPosition(local + (scaleTargetPointPos * ScreenFit() - local) * LocalPosLerpT);
     }
 }
 

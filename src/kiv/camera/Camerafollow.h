@@ -12,9 +12,12 @@
 #include "engine/core/Math.h"
 #include "kiv/camera/ViewPort.h"
 
+#include <vector>
+
 namespace engine {
+class Camera;
 class Transform;
-}
+}  // namespace engine
 
 namespace KivSpace {
 
@@ -38,6 +41,13 @@ public:
     engine::Handle<engine::GameObject> arm;
     engine::Handle<engine::GameObject> cameraPoint;
     float _cameraScale = 1.0f;
+    // The width across the view at the target that every screen shape keeps in view (from the
+    // view port's setting; 0 frames nothing), and the camera under the camera point.
+    float m_frameWidth = 0.0f;
+    engine::Handle<engine::Camera> m_camera;
+    // Points on the centre lines of the level's stages (the stage markers). With them, the rig
+    // stays beside its target only as far as the stage's whole width stays in view.
+    std::vector<engine::Vec3> m_StageCentres;
 
     void Awake() override;
     void FixedUpdate(float dt) override;
@@ -50,6 +60,13 @@ public:
     void SetCameraDistance(float radio);
     // The zoom of a racer: the CameraScale row `playerRenderLevelId`, column `playerLevel`.
     void SetCameraDistance(int playerRenderLevelId, int playerLevel);
+    // How far the camera stands out beyond the pose's offset for the screen's shape (at least 1):
+    // the camera point glides toward scaleTargetPointPos times this.
+    float ScreenFit() const;
+    void SetStageCentres(std::vector<engine::Vec3> centres) { m_StageCentres = std::move(centres); }
+    // Where the rig's root heads for when following `target`: the target, moved across the view
+    // toward the nearest stage centre line as far as the stage's width needs.
+    engine::Vec3 FramedTargetPosition(const engine::Vec3& target) const;
 
 private:
     // One smoothing step; FixedUpdate runs it every physics step.

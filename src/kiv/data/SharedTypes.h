@@ -53,7 +53,25 @@ std::string_view ToString(PlayerState state);
 enum class Caculate : int32_t { Add = 1, Reduce = 2, Ride = 4, Except = 8 };
 
 // Which material table a body model uses: TypeSelf keeps the model's own; typeN = 100 x N.
-enum class MatType : int32_t { TypeSelf = -1 };
+enum class MatType : int32_t {
+    TypeSelf = -1,
+    type1 = 100,
+    type2 = 200,
+    type3 = 300,
+    type4 = 400,
+    type5 = 500,
+    type6 = 600,
+    type7 = 700,
+    type8 = 800,
+    type9 = 900,
+    type10 = 1000,
+    type11 = 1100,
+    type12 = 1200,
+    type13 = 1300,
+    type14 = 1400,
+    type15 = 1500,
+    type16 = 1600,
+};
 inline MatType MatTypeOf(int value) {
     return static_cast<MatType>(value);
 }

@@ -33,6 +33,7 @@
 #include "kiv/ui/ColorManager.h"
 #include "kiv/ui/CommonButton.h"
 #include "kiv/ui/Forms.h"
+#include "kiv/ui/HUDComponent.h"
 #include "kiv/ui/KivCanvasScaler.h"
 #include "kiv/ui/MatManager.h"
 #include "kiv/ui/SplashView.h"
@@ -107,6 +108,9 @@ void RegisterGameComponents(engine::ComponentFactory& factory) {
     factory.Register<BrickComponent>("BrickComponent");
     factory.Register<CheckPlayerTuning>("CheckPlayerTuning");
     factory.Register<EggShellComponent>("EggShellComponent");
+    factory.Register<HUDComponent>("HUDComponent");
+    factory.Register<GoldItem>("GoldItem");
+    factory.Register<HPBarItem>("HPBarItem");
 }
 
 GameApp::GameApp(engine::Engine& engine, GameOptions options)

@@ -81,6 +81,14 @@ void LevelReader::Read(const std::string& scenePath) {
     rootNode->GetComponentsInChildren(stages);
     for (FoodsStageIndex* s : stages)
         m_stages.emplace_back(s);
+    if (Camerafollow* follower = CameraFollower.Get()) {
+        // The markers stand on the stages' centre lines: the camera keeps the stage around the
+        // target in view by them.
+        std::vector<engine::Vec3> centres;
+        for (FoodsStageIndex* s : stages)
+            centres.push_back(s->GetTransform().Position());
+        follower->SetStageCentres(std::move(centres));
+    }
 
     const int halving = GameEntry::Config ? GameEntry::Config->GetInt("Foods.halving") : 1;
     const DRLevel* level =

@@ -12,8 +12,10 @@
 #include "kiv/game/MathUtility.h"
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/stage/EggShell.h"
+#include "kiv/ui/ColorManager.h"
 #include "kiv/ui/Effect.h"
 #include "kiv/ui/Forms.h"
+#include "kiv/ui/HUDComponent.h"
 #include "kiv/ui/MatManager.h"
 
 namespace KivSpace {
@@ -66,6 +68,8 @@ void PlayerRenderEntity::OnShow(const std::any& userData) {
 void PlayerRenderEntity::OnHide(bool isShutdown, const std::any& userData) {
     Entity::OnHide(isShutdown, userData);
     OpenOrCloseIK(false);
+    if (GoldItem* badge = LevelHUDItem.Get()) badge->HideHUD();
+    LevelHUDItem.Reset();
     StopAllRoutines();
 }
 
@@ -78,11 +82,18 @@ void PlayerRenderEntity::FixedUpdate(float) {
 
 void PlayerRenderEntity::InitUI() {
     UINode = engine::Handle<engine::GameObject>(UGuiForm::FindChild(GetGameObject(), "UINode"));
+    LevelHUDItem.Reset();
+    if (!GameEntry::HUD || !UINode) return;
+    LevelHUDItem = engine::Handle<GoldItem>(
+        dynamic_cast<GoldItem*>(GameEntry::HUD->ShowHUD(&UINode->GetTransform(), HUDGroupType::Gold)));
+    GoldItem* badge = LevelHUDItem.Get();
+    const PlayerEntity* racer = Racer();
+    if (badge && racer && racer->Data && ColorManager::Instance())
+        badge->RefreshLableColor(ColorManager::Instance()->GetColorWithFoodType(racer->Data->MatEnum));
 }
 
 void PlayerRenderEntity::RefreshUIData(int playerlevel, int cur, int total) {
-    m_badgeLevel = playerlevel + 1;
-    m_badgeFill = total > 0 ? static_cast<float>(cur) / total : 0.0f;
+    if (GoldItem* badge = LevelHUDItem.Get()) badge->RefreshData(playerlevel, cur, total);
 }
 
 void PlayerRenderEntity::InitIK() {

@@ -18,6 +18,7 @@ class Ragdoll;
 
 namespace KivSpace {
 
+class GoldItem;
 class PlayerEntity;
 class RenderCollider;
 
@@ -31,6 +32,8 @@ public:
     std::shared_ptr<PlayerRenderEntityData> Data;
     engine::Handle<engine::Animator> _animator;
     engine::Handle<engine::GameObject> UINode;
+    // The level badge over the body, or none (no HUD, or no badge group).
+    engine::Handle<GoldItem> LevelHUDItem;
 
     PlayerEntity* OtherPlayer() const override;
     PlayerEntity* Racer() const;
@@ -51,10 +54,6 @@ public:
     float RefreshScale(int cur, int max);
     void ShowProduceEggShell();
 
-    // What the level badge shows: level + 1 and the fill of the level.
-    int BadgeLevel() const { return m_badgeLevel; }
-    float BadgeFill() const { return m_badgeFill; }
-
 private:
     engine::Routine ProduceEggShellLater();
     engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectOffset,
@@ -62,8 +61,6 @@ private:
     // The model's own body material, and the slot material that replaced it on a pooled body.
     std::shared_ptr<engine::Material> m_bodyMaterial;
     std::shared_ptr<engine::Material> m_slotMaterial;
-    int m_badgeLevel = 1;
-    float m_badgeFill = 0.0f;
 };
 
 // An extra trigger on a child of a body model that reports its contacts to the body.

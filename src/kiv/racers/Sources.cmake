@@ -5,6 +5,7 @@ target_sources(kiv_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PlayerMachines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerRenderEntity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerUIEntity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RacerKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RacerShow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyPlayerEntity.cpp

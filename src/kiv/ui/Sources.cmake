@@ -2,6 +2,7 @@
 target_sources(kiv_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommonButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HUDComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KivCanvasScaler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplashView.cpp
