@@ -18,9 +18,9 @@ using engine::Vec3;
 using KivSpace::Camerafollow;
 using KivSpace::ViewPort;
 
-// The widest stage of the levels, and where the player's racer may run on it: the middle and
+// The widest stage of the levels (the camera settings frame it with a margin), and where the player's racer may run on it: the middle and
 // a step in from either edge.
-constexpr float kStageWidth = 16.0f;
+constexpr float kStageWidth = 26.0f;
 constexpr float kStageZ = 40.0f;
 
 // The level's camera rig (root -> arm -> camera point with the camera) under the game's own
@@ -128,8 +128,8 @@ TEST_F(Framing, TheZoomByLevelStillMovesTheCameraOutOnANarrowScreen) {
     const float near = glm::distance(point->GetTransform().Position(), at);
     Settle(at, ViewPort::GameView, {720, 1280}, 1.5f);
     EXPECT_NEAR(glm::distance(point->GetTransform().Position(), at), near * 1.5f, near * 0.01f);
-    // And a wide screen needs no moving out at all: the pose's own offset.
-    Settle(at, ViewPort::GameView, {2532, 1170}, 1.0f);
+    // And a screen wide enough for the stage needs no moving out at all: the pose's own offset.
+    Settle(at, ViewPort::GameView, {4000, 1000}, 1.0f);
     EXPECT_LT(glm::distance(point->GetTransform().LocalPosition(), follower->targetPointPos), 1e-3f);
 }
 
