@@ -34,6 +34,8 @@ using physics::ToVec3;
 // Static leaves sit in their tree with some slack, so that an object that sways or spins in place
 // (a food turning on its spot) does not reshape the tree every frame.
 constexpr float kStaticSlack = 0.1f;
+// Leaves per bucket when a resting tree is rebuilt whole.
+constexpr int kTreeBucket = 8;
 // Poses closer than this to the last synced one are not worth a re-sync.
 constexpr float kPoseEpsilon = 1e-5f;
 
@@ -514,7 +516,13 @@ struct PhysicsWorld::Impl {
     void SyncSlot(int index, const Vec3& scale, bool forced) {
         Slot& s = slots[static_cast<size_t>(index)];
         const bool rescale = !NearlyEqual(scale, s.scale);
-        if (rescale || forced) {
+        // A rescale fits the shape in place where the shape allows it: the collision object,
+        // its broadphase entry and its body's compound keep pointing at the same shape.
+        bool resized = false;
+        if (rescale && !forced && !s.hullStandIn) resized = s.collider->ResizeShape(scale, s.shape);
+        if (resized) {
+            s.scale = scale;
+        } else if (rescale || forced) {
             s.scale = scale;
             s.collider->BuildShape(scale, s.shape);
             s.hullStandIn.reset();
@@ -531,8 +539,9 @@ struct PhysicsWorld::Impl {
         // food in flight) is treated as a kinematic body from then on. Placing it in the frame
         // it arrives, turning or scaling it in place leave it static.
         if (shifted && !s.mobile && markStep > s.arrivalStep) Promote(index);
+        const bool newShape = (rescale || forced) && !resized;
         if (s.inDynamics) {
-            if (rescale || forced) {
+            if (newShape) {
                 // A new shape needs a new broadphase entry.
                 RemoveFromDynamics(s);
                 AddToDynamics(s, index);
@@ -542,8 +551,10 @@ struct PhysicsWorld::Impl {
         }
         if (s.body >= 0) {
             Body& b = *bodies[static_cast<size_t>(s.body)];
-            if (rescale || forced) {
+            if (newShape) {
                 RebuildBodyShape(s.body);
+            } else if (resized) {
+                ResizedInBody(b, index);
             } else if (b.node != s.node && b.compound) {
                 // A collider on a child that moved inside its body.
                 const auto at = std::find(b.slots.begin(), b.slots.end(), index) - b.slots.begin();
@@ -554,6 +565,29 @@ struct PhysicsWorld::Impl {
         }
         UpdateBounds(index);
         MarkMoved(index);
+    }
+
+    // A slot's shape changed size inside its body's compound: the compound's bounds and the
+    // body's mass properties follow, as a rebuild of the compound would give them.
+    void ResizedInBody(Body& b, int index) {
+        if (!b.compound) return;
+        const auto at = std::find(b.slots.begin(), b.slots.end(), index) - b.slots.begin();
+        // Also refreshes the child's bounds in the compound's own tree.
+        if (at < b.compound->getNumChildShapes())
+            b.compound->updateChildTransform(
+                static_cast<int>(at),
+                BodyPose(b).inverse() * SlotTransform(slots[static_cast<size_t>(index)]), false);
+        b.compound->recalculateLocalAabb();
+        if (!b.inWorld) return;
+        if (!b.component->IsKinematic()) {
+            btRigidBody& rb = *b.body;
+            const float mass = std::max(b.component->Mass(), 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            rb.setMassProps(mass, inertia);
+            rb.updateInertiaTensor();
+        }
+        dynamics.updateSingleAabb(b.body.get());
     }
 
     void SyncNode(Node& n) {
@@ -693,7 +727,9 @@ struct PhysicsWorld::Impl {
         // up with that at a fraction of the cost.
         for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
             if (staticChanges * 2 > tree->m_leaves) {
-                tree->optimizeTopDown();
+                // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
+                // (milliseconds for a hundred foods); small buckets keep the rebuild n log n.
+                tree->optimizeTopDown(kTreeBucket);
             } else {
                 tree->optimizeIncremental(staticChanges);
             }
@@ -820,12 +856,13 @@ struct PhysicsWorld::Impl {
         staticTree.rayTestInternal(staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
                                    rayStack, policy);
         if (withTriggers)
-            staticTriggerTree.rayTestInternal(staticTriggerTree.m_root, from, to, inverse, signs, length, boxMin,
-                                              boxMax, rayStack, policy);
+            staticTriggerTree.rayTestInternal(staticTriggerTree.m_root, from, to, inverse, signs, length,
+                                              boxMin, boxMax, rayStack, policy);
     }
 
     template <typename Visit>
-    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers, Visit&& visit) const {
+    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers,
+                       Visit&& visit) const {
         LeafVisitor<Visit> policy(visit);
         const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
         mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
@@ -1177,16 +1214,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     btTransform toT(btQuaternion::getIdentity(), to);
     btCollisionWorld::ClosestRayResultCallback closest(from, to);
     int best = -1;
-    w.SweepLeaves(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude, [&](int slot) {
-        const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
-        if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
-        const int layer = s.node->object->Layer();
-        if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
-        const btCollisionObject* before = closest.m_collisionObject;
-        btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
-                                        s.object->getWorldTransform(), closest);
-        if (closest.m_collisionObject != before) best = slot;
-    });
+    w.SweepLeaves(
+        from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude, [&](int slot) {
+            const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+            if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
+            const int layer = s.node->object->Layer();
+            if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+            const btCollisionObject* before = closest.m_collisionObject;
+            btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
+                                            s.object->getWorldTransform(), closest);
+            if (closest.m_collisionObject != before) best = slot;
+        });
     if (best < 0 || !closest.hasHit()) return false;
     hit.point = ToVec3(closest.m_hitPointWorld);
     btVector3 normal = closest.m_hitNormalWorld;
