@@ -34,6 +34,8 @@ using physics::ToVec3;
 // Static leaves sit in their tree with some slack, so that an object that sways or spins in place
 // (a food turning on its spot) does not reshape the tree every frame.
 constexpr float kStaticSlack = 0.1f;
+// Contacts, moved colliders and dirty objects a world has room for before its lists grow.
+constexpr size_t kContactRoom = 512;
 // Leaves per bucket when a resting tree is rebuilt whole.
 constexpr int kTreeBucket = 8;
 // Poses closer than this to the last synced one are not worth a re-sync.
@@ -190,6 +192,12 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         layerMasks.fill(kAllLayers);
         placeholder.setMargin(0.0f);
+        // Room for a busy level's contacts up front, so steps in play do not grow the lists.
+        pairs.Reserve(kContactRoom);
+        events.reserve(kContactRoom);
+        moved.reserve(kContactRoom);
+        dirty.reserve(kContactRoom);
+        receivers.reserve(64);
     }
 
     PhysicsWorld& world;
