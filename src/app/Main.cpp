@@ -1,5 +1,6 @@
 // kivrace: the game. Headless (--headless) it runs the simulation as fast as it can with a
 // fixed frame time, driven by scripted key presses and the auto-player.
+#include "app/Stats.h"
 #include "engine/EngineSystems.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const engine::Logger s_log{"App"};
+constexpr int kRendererOrder = 1000;
 
 struct ScriptedPress {
     engine::Key key;
@@ -67,6 +69,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     double screenshotAt = 3.0;
+    std::string stats;
 };
 
 // Where frames go: a window, an off-screen target, or nothing at all (headless).
@@ -108,6 +111,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the frame at --at seconds of game time, then go on");
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->capture_default_str();
+    cli.add_option("--stats", o.stats,
+                   "At exit, write frame times, draw calls, allocations per frame, level load times and "
+                   "peak memory to this JSON file");
     CLI11_PARSE(cli, argc, argv);
 
     std::vector<ScriptedPress> presses;
@@ -178,16 +184,26 @@ int main(int argc, char** argv) {
                                                        : display.offscreen->Target());
             display.renderer->SetAssetRoots(options.assetRoots);
             display.renderer->SetScreenshotFolder(dataDir / "screenshots");
-            engine.AddSystem(*display.renderer, 1000);
+            engine.AddSystem(*display.renderer, kRendererOrder);
             if (display.window) {
                 display.console = std::make_unique<engine::DebugConsole>(engine);
                 display.console->Init(*display.window);
                 engine.AddSystem(*display.console, 1100);
             }
         }
+        // The run's figures: for --stats, and live in the windowed console.
+        std::unique_ptr<kivapp::RunStats> stats;
+        if (!o.stats.empty() || display.console) {
+            stats = std::make_unique<kivapp::RunStats>(engine, kRendererOrder);
+            stats->SetRenderer(display.renderer.get());
+            if (display.console)
+                display.console->SetFigures(
+                    [&stats](std::vector<std::string>& lines) { stats->Lines(lines); });
+        }
         KivSpace::GameApp game(engine, options);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
         if (!game.Start()) return 1;
+        if (stats) stats->Attach();
         KivSpace::LevelRecorder recorder;
         recorder.onFinished = [&](const KivSpace::LevelRecord& r) {
             s_log.Info("level finished: {}", r.ToJson());
@@ -226,7 +242,9 @@ int main(int argc, char** argv) {
                 engine.GetInput().SetKey(p.key, true);
                 held.push_back(p.key);
             }
+            if (stats) stats->BeginFrame();
             engine.Frame(frame);
+            if (stats) stats->EndFrame();
             if (!screenshotTaken && engine.GetTime().time >= o.screenshotAt && display.renderer) {
                 screenshotTaken = true;
                 if (display.renderer->SavePng(o.screenshot)) {
@@ -248,6 +266,11 @@ int main(int argc, char** argv) {
                 s_log.Info("reached {} s of game time; quitting", o.maxSeconds);
                 break;
             }
+        }
+        if (display.console) display.console->SetFigures(nullptr);
+        if (!o.stats.empty() && stats && !stats->Write(o.stats)) {
+            s_log.Error("could not write the statistics to '{}'", o.stats);
+            exitCode = 1;
         }
     }
     return exitCode;
