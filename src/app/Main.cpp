@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
             } else if (!o.screenshot.empty()) {
                 // No display, but a picture was asked for: draw off-screen.
                 auto offscreen = std::make_unique<engine::OffscreenContext>();
-                if (!offscreen->Open(o.width, o.height)) {
+                // Two samples: off-screen pictures are for looking at, and each sample of a
+                // 1280x720 target costs some 7 MB of colour and depth.
+                if (!offscreen->Open(o.width, o.height, 2)) {
                     s_log.Error("can not render off-screen: {}", offscreen->LastError());
                     return 1;
                 }

@@ -181,8 +181,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Bullet's default pools hold 4096 contact manifolds and collision algorithms (some 4 MB);
+    // a level has a few dozen solid pairs at most, and the pools grow onto the heap if need be.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     explicit Impl(PhysicsWorld& owner)
         : world(owner),
+          configuration(SmallPools()),
           dispatcher(&configuration),
           dynamics(&dispatcher, &broadphase, &solver, &configuration) {
         filter.impl = this;
