@@ -89,6 +89,7 @@ struct Display {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options o;
     CLI::App cli{"Kiv Race: a race-and-grow game."};
     cli.add_flag("--headless", o.headless, "Run without a window (no rendering, no display needed)");
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
         // The run's figures: for --stats, and live in the windowed console.
         std::unique_ptr<kivapp::RunStats> stats;
         if (!o.stats.empty() || display.console) {
-            stats = std::make_unique<kivapp::RunStats>(engine, kRendererOrder);
+            stats = std::make_unique<kivapp::RunStats>(engine, kRendererOrder, started);
             stats->SetRenderer(display.renderer.get());
             if (display.console)
                 display.console->SetFigures(

@@ -72,8 +72,11 @@ struct RunStats::Mark final : engine::EngineSystem {
     }
 };
 
-RunStats::RunStats(engine::Engine& engine, int rendererOrder)
-    : m_engine(engine), m_renderStart(std::make_unique<Mark>()), m_renderEnd(std::make_unique<Mark>()) {
+RunStats::RunStats(engine::Engine& engine, int rendererOrder, Clock::time_point started)
+    : m_engine(engine),
+      m_renderStart(std::make_unique<Mark>()),
+      m_renderEnd(std::make_unique<Mark>()),
+      m_created(started) {
     m_engine.AddSystem(*m_renderStart, rendererOrder - 1);
     m_engine.AddSystem(*m_renderEnd, rendererOrder + 1);
     for (auto* v : {&m_simulationMs, &m_renderMs, &m_drawCalls, &m_allocations, &m_steadyAllocations})
@@ -121,6 +124,15 @@ void RunStats::EndFrame() {
         m_drawCalls.push_back(static_cast<float>(m_renderer->LastDrawCalls()));
     }
     m_allocations.push_back(static_cast<float>(allocations));
+    if (m_firstFrameMs < 0.0) m_firstFrameMs = totalMs;
+    if (m_toFirstLevelFrameMs < 0.0) {
+        m_renderOfFirstFrames += renderMs;
+        const bool levelRead = KivSpace::Game::HasInstance() &&
+                               (KivSpace::Game::Instance()->State == KivSpace::GameState::Loaded ||
+                                KivSpace::Game::Instance()->State == KivSpace::GameState::Start);
+        if (levelRead)
+            m_toFirstLevelFrameMs = std::chrono::duration<double, std::milli>(end - m_created).count();
+    }
 
     // The frame before is steady if this one heard of no shows or hides either.
     const bool busy = m_shownOrHidden > 0 || EntityCensus() != m_entitiesAtStart;
@@ -156,6 +168,11 @@ std::string RunStats::ToJson() const {
     j["levelLoadMs"] = Summary(m_loadMs);
     j["levelLoadsMs"] = m_loadMs;
     j["peakMemoryMB"] = PeakMemoryMegabytes();
+    // Cold start: from the app's start (window or off-screen target and renderer made) to the
+    // end of the first frame of a level; the first frame alone, and the rendering in between.
+    j["startToFirstLevelFrameMs"] = m_toFirstLevelFrameMs;
+    j["firstFrameMs"] = m_firstFrameMs;
+    j["renderBeforeFirstLevelFrameMs"] = m_renderOfFirstFrames;
     return j.dump(1);
 }
 

@@ -24,7 +24,8 @@ namespace kivapp {
 class RunStats {
 public:
     // Marks the rendering's start and end as engine systems around the renderer's order.
-    RunStats(engine::Engine& engine, int rendererOrder);
+    // `started` is when the app began, for the cold start figure.
+    RunStats(engine::Engine& engine, int rendererOrder, std::chrono::steady_clock::time_point started);
     ~RunStats();
     RunStats(const RunStats&) = delete;
     RunStats& operator=(const RunStats&) = delete;
@@ -72,6 +73,11 @@ private:
     bool m_pendingBusy = false;
     uint64_t m_pendingAllocations = 0;
     bool m_lastBusy = true;
+    // From the app's start to the end of the first frame with a level read.
+    Clock::time_point m_created;
+    double m_firstFrameMs = -1.0;
+    double m_toFirstLevelFrameMs = -1.0;
+    double m_renderOfFirstFrames = 0.0;  // render milliseconds until then
     // The level load under way: milliseconds of its frames so far.
     bool m_loading = false;
     double m_loadSoFar = 0.0;
