@@ -11,5 +11,6 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FinishlineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialsEffectsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SteadyFrameAllocationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BakedNavigationTest.cpp
 )
 target_link_libraries(kiv_game_tests PRIVATE kiv_allocation_counter)

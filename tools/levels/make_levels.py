@@ -117,10 +117,20 @@ def level(name, stages, length, width, rows, per_row):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    # --out DIR --foods-factor N: the same levels with N times the foods in every row, into
+    # another asset folder (a stress copy for measuring frames against many foods).
+    args = sys.argv[1:]
+    out = OUT
+    factor = 1
+    if "--out" in args:
+        out = args[args.index("--out") + 1]
+    if "--foods-factor" in args:
+        factor = int(args[args.index("--foods-factor") + 1])
+    os.makedirs(out, exist_ok=True)
     for name, desc in LEVELS.items():
-        scene = level(name, *desc)
-        path = os.path.join(OUT, name + ".scene")
+        stages, length, width, rows, per_row = desc
+        scene = level(name, stages, length, width, rows, per_row * factor)
+        path = os.path.join(out, name + ".scene")
         with open(path, "w", encoding="utf-8") as f:
             json.dump(scene, f, indent=1)
             f.write("\n")
