@@ -79,7 +79,8 @@ RunStats::RunStats(engine::Engine& engine, int rendererOrder, Clock::time_point 
       m_created(started) {
     m_engine.AddSystem(*m_renderStart, rendererOrder - 1);
     m_engine.AddSystem(*m_renderEnd, rendererOrder + 1);
-    for (auto* v : {&m_simulationMs, &m_renderMs, &m_drawCalls, &m_allocations, &m_steadyAllocations})
+    for (auto* v : {&m_simulationMs, &m_playSimulationMs, &m_renderMs, &m_drawCalls, &m_allocations,
+                    &m_steadyAllocations})
         v->reserve(1 << 16);
 }
 
@@ -119,6 +120,7 @@ void RunStats::EndFrame() {
         renderMs = std::chrono::duration<double, std::milli>(m_renderEnd->at - m_renderStart->at).count();
     const double totalMs = std::chrono::duration<double, std::milli>(end - m_frameStart).count();
     m_simulationMs.push_back(static_cast<float>(totalMs - renderMs));
+    if (InPlay()) m_playSimulationMs.push_back(static_cast<float>(totalMs - renderMs));
     if (m_renderer) {
         m_renderMs.push_back(static_cast<float>(renderMs));
         m_drawCalls.push_back(static_cast<float>(m_renderer->LastDrawCalls()));
@@ -159,6 +161,7 @@ std::string RunStats::ToJson() const {
     nlohmann::json j;
     j["frames"] = m_simulationMs.size();
     j["simulationMs"] = Summary(m_simulationMs);
+    j["simulationInPlayMs"] = Summary(m_playSimulationMs);  // frames of a level under way
     if (m_renderer) {
         j["renderMs"] = Summary(m_renderMs);
         j["drawCalls"] = Summary(m_drawCalls);

@@ -62,6 +62,7 @@ private:
     int64_t m_entitiesAtStart = 0;
 
     std::vector<float> m_simulationMs;
+    std::vector<float> m_playSimulationMs;
     std::vector<float> m_renderMs;
     std::vector<float> m_drawCalls;
     std::vector<float> m_allocations;

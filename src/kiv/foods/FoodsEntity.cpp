@@ -5,9 +5,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "framework/entity/EntityService.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/foods/FlyTrailEntity.h"
 #include "kiv/foods/FoodsLogic.h"
+#include "kiv/game/GameEntry.h"
 #include "kiv/game/MathUtility.h"
 #include "kiv/ui/Effect.h"
 #include "kiv/ui/MatManager.h"
@@ -37,9 +39,11 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->Position);
     t.SetRotation(owner->Data->Rotation);
-    // The spin of 50 degrees per second about the up axis is drawn from now on.
+    // The spin of 50 degrees per second about the up axis is drawn from now on, and a resting
+    // food has nothing to do per frame: it leaves the entity updates until it moves again.
     if (engine::MeshRenderer* mesh = owner->Renderer())
         mesh->SetDrawnSpin(_moveSpeed, owner->GetEngine().GetTime().time);
+    if (GameEntry::Entity) GameEntry::Entity->SetEntityUpdates(owner->Id(), false);
     if (owner->GetFoodType() != FoodType::Public) return;
     // A public food that came to rest where no ground lies below it is removed.
     auto* physics = owner->GetEngine().GetService<engine::PhysicsWorld>();
@@ -54,6 +58,7 @@ void FoodsIdle::OnExit(FoodsEntity* owner, Fsm&, bool) {
 }
 
 void FoodsMove::OnEnter(FoodsEntity* owner, Fsm&) {
+    if (GameEntry::Entity) GameEntry::Entity->SetEntityUpdates(owner->Id(), true);
     if (!owner->Data) return;
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->StartPos);
