@@ -769,7 +769,8 @@ struct PhysicsWorld::Impl {
                                      s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
             mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
             if (s.mobile) {
-                staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
+                // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
+                if (s.trigger) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
                 staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
             }
         }
