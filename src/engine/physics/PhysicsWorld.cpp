@@ -38,6 +38,8 @@ constexpr float kStaticSlack = 0.1f;
 constexpr size_t kContactRoom = 512;
 // Leaves per bucket when a resting tree is rebuilt whole.
 constexpr int kTreeBucket = 8;
+// Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
+constexpr int kIncrementalPasses = 16;
 // Poses closer than this to the last synced one are not worth a re-sync.
 constexpr float kPoseEpsilon = 1e-5f;
 
@@ -740,16 +742,17 @@ struct PhysicsWorld::Impl {
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
         if (staticChanges == 0) return;
-        // A whole rebuild only when most of the tree changed: rows of foods come and go every
-        // few steps (taken, refilled, a racer changing stage), and incremental passes keep
-        // up with that at a fraction of the cost.
+        // A whole rebuild only when far more changed than the tree holds (a level's worth of
+        // foods put in): rows of foods come and go every few steps (taken, refilled, a racer
+        // changing stage), inserts place their leaves well enough, and a few incremental passes
+        // keep up with the rest at a fraction of the cost.
         for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
-            if (staticChanges * 2 > tree->m_leaves) {
+            if (staticChanges > 2 * tree->m_leaves) {
                 // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
                 // (milliseconds for a hundred foods); small buckets keep the rebuild n log n.
                 tree->optimizeTopDown(kTreeBucket);
             } else {
-                tree->optimizeIncremental(staticChanges);
+                tree->optimizeIncremental(std::min(staticChanges, kIncrementalPasses));
             }
         }
         staticChanges = 0;
