@@ -742,10 +742,10 @@ struct PhysicsWorld::Impl {
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
         if (staticChanges == 0) return;
-        // A whole rebuild only when far more changed than the tree holds (a level's worth of
-        // foods put in): rows of foods come and go every few steps (taken, refilled, a racer
-        // changing stage), inserts place their leaves well enough, and a few incremental passes
-        // keep up with the rest at a fraction of the cost.
+        // A whole rebuild only when the changes since the last step outnumber twice the leaves
+        // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
+        // refilled, a racer changing stage), inserts place their leaves well enough, and a few
+        // incremental passes keep up with the rest at a fraction of the cost.
         for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
             if (staticChanges > 2 * tree->m_leaves) {
                 // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
