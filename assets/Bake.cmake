@@ -28,3 +28,29 @@ endforeach()
 
 add_custom_target(kiv_data_tables DEPENDS ${kiv_baked_tables})
 add_dependencies(kiv_assets kiv_data_tables)
+
+# Bakes each level scene's navigation mesh beside it under the build's asset folder, where the
+# level reader finds "Assets/GameMain/Scenes/<level>.navmesh".
+set(KIV_LEVEL_SCENES
+  Level_01
+  Level_02
+  Level_03
+  Level_04
+  Level_05
+)
+
+set(kiv_baked_navmeshes)
+foreach(level IN LISTS KIV_LEVEL_SCENES)
+  set(scene ${CMAKE_CURRENT_LIST_DIR}/Scenes/${level}.scene)
+  set(navmesh ${CMAKE_BINARY_DIR}/assets/Scenes/${level}.navmesh)
+  add_custom_command(
+    OUTPUT ${navmesh}
+    COMMAND kiv-navbake ${scene} ${navmesh} --asset-path Assets/GameMain/Scenes/${level}.scene
+    DEPENDS ${scene} kiv-navbake
+    COMMENT "Baking the navigation mesh of ${level}"
+    VERBATIM)
+  list(APPEND kiv_baked_navmeshes ${navmesh})
+endforeach()
+
+add_custom_target(kiv_navmeshes DEPENDS ${kiv_baked_navmeshes})
+add_dependencies(kiv_assets kiv_navmeshes)

@@ -104,8 +104,9 @@ void BM_CharacterStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterStep)->Arg(5);
 
-// The lead's level scenes, when they exist: built the way the game builds them.
-void BuildLevelScene(benchmark::State& state, const std::string& path) {
+// The level scenes: their navigation mesh built the way a load without a bake builds it, or
+// taken from the build's bake the way a level load does (ground gathered and checked included).
+void BuildLevelScene(benchmark::State& state, const std::string& path, bool fromBake) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -130,8 +131,24 @@ void BuildLevelScene(benchmark::State& state, const std::string& path) {
         state.SkipWithError("no walkable ground in the scene");
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nav.Build(*scene));
+    if (fromBake) {
+        const std::filesystem::path bakePath = std::filesystem::path(KIV_BAKED_ASSETS_DIR) / "Scenes" /
+                                               (std::filesystem::path(path).stem().string() + ".navmesh");
+        std::ifstream bakeFile(bakePath, std::ios::binary);
+        std::stringstream bytes;
+        bytes << bakeFile.rdbuf();
+        const std::string baked = bytes.str();
+        if (baked.empty()) {
+            engine::log::SetLevel(spdlog::level::info);
+            state.SkipWithError("the level has no baked navigation mesh");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(nav.Load(*scene, baked));
+    } else {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(nav.Build(*scene));
+    }
     engine::log::SetLevel(spdlog::level::info);
     state.counters["polygons"] = nav.PolygonCount();
 }
@@ -150,8 +167,11 @@ void BuildLevelScene(benchmark::State& state, const std::string& path) {
     for (const auto& level : levels) {
         const std::string path = level.string();
         benchmark::RegisterBenchmark(("BM_NavMeshBuildLevel/" + level.stem().string()).c_str(),
-                                     [path](benchmark::State& state) { BuildLevelScene(state, path); })
+                                     [path](benchmark::State& state) { BuildLevelScene(state, path, false); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_NavMeshLoadLevel/" + level.stem().string()).c_str(),
+                                     [path](benchmark::State& state) { BuildLevelScene(state, path, true); })
+            ->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();

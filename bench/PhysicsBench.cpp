@@ -78,16 +78,14 @@ void RunSteps(benchmark::State& state, float rowSpacing, bool spinFoods = false)
         for (const auto& root : engine.ActiveScene().Roots())
             if (root->Name() == "Food") foods.push_back(&root->GetTransform());
     world.FixedStep(0.02f);
+    const engine::Quat spin = glm::angleAxis(glm::radians(1.0f), engine::math::kUp);
     int step = 0;
     int64_t contacts = 0;
     for (auto _ : state) {
-        if (spinFoods) {
-            // The foods' own turning belongs to the game's frame, not to the step measured here.
-            state.PauseTiming();
-            for (engine::Transform* t : foods)
-                t->SetLocalEulerAngles(t->LocalEulerAngles() + Vec3(0.0f, 1.0f, 0.0f));
-            state.ResumeTiming();
-        }
+        // Turning every food is timed with the step: pausing the clock for it costs more than the
+        // turning itself and made this the slowest benchmark of the suite by far.
+        for (engine::Transform* t : foods)
+            t->SetLocalRotation(spin * t->LocalRotation());
         // Each racer runs along the strip at 5 units per second, weaving a little.
         ++step;
         for (size_t r = 0; r < track.racers.size(); ++r) {
@@ -118,8 +116,9 @@ void BM_PhysicsStepCrowded(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepCrowded)->Arg(500)->Arg(2000)->Arg(8000);
 
-// Resting foods spin on their spots (50 degrees per second in the game): the step then looks at
-// every food's new pose, and finds that a turning sphere has not moved.
+// Every resting collider turning on its spot, timed with the step: the world hears of each turn
+// and lets a turning sphere go at once. (The game's foods no longer turn their transforms: their
+// spin is drawn.)
 void BM_PhysicsStepSpinningFoods(benchmark::State& state) {
     RunSteps(state, 1.5f, true);
 }

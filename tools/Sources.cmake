@@ -6,3 +6,10 @@ target_link_libraries(kiv-tablebake PRIVATE kiv::game CLI11::CLI11 kiv_warnings)
 target_sources(kiv-tablebake PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tablebake/Main.cpp
 )
+
+# kiv-navbake: a level scene's walkable ground -> its baked navigation mesh (assets/Bake.cmake).
+add_executable(kiv-navbake)
+target_link_libraries(kiv-navbake PRIVATE kiv::engine CLI11::CLI11 kiv_warnings)
+target_sources(kiv-navbake PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/navbake/Main.cpp
+)

@@ -1,6 +1,7 @@
 // kivrace: the game. Headless (--headless) it runs the simulation as fast as it can with a
 // fixed frame time, driven by scripted key presses and the auto-player.
 #include "app/Options.h"
+#include "app/Stats.h"
 
 #include "engine/EngineSystems.h"
 #include "engine/audio/AudioDevice.h"
@@ -30,6 +31,7 @@
 namespace {
 
 const engine::Logger s_log{"App"};
+constexpr int kRendererOrder = 1000;
 
 // Where frames go: a window, an off-screen target, or nothing at all (headless).
 struct Display {
@@ -48,6 +50,7 @@ struct Display {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     kivapp::Options o;
     if (const std::optional<int> exit = kivapp::ParseOptions(argc, argv, o)) return *exit;
     std::vector<kivapp::ScriptedPress>& presses = o.presses;
@@ -96,7 +99,9 @@ int main(int argc, char** argv) {
             } else if (!o.screenshot.empty()) {
                 // No display, but a picture was asked for: draw off-screen.
                 auto offscreen = std::make_unique<engine::OffscreenContext>();
-                if (!offscreen->Open(o.width, o.height)) {
+                // Two samples: off-screen pictures are for looking at, and each sample of a
+                // 1280x720 target costs some 7 MB of colour and depth.
+                if (!offscreen->Open(o.width, o.height, 2)) {
                     s_log.Error("can not render off-screen: {}", offscreen->LastError());
                     return 1;
                 }
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
                                                        : display.offscreen->Target());
             display.renderer->SetAssetRoots(options.assetRoots);
             display.renderer->SetScreenshotFolder(dataDir / "screenshots");
-            engine.AddSystem(*display.renderer, 1000);
+            engine.AddSystem(*display.renderer, kRendererOrder);
             if (display.window) {
                 display.console = std::make_unique<engine::DebugConsole>(engine);
                 display.console->Init(*display.window);
@@ -120,10 +125,20 @@ int main(int argc, char** argv) {
             }
             if (!o.mute) audio.Open();
         }
+        // The run's figures: for --stats, and live in the windowed console.
+        std::unique_ptr<kivapp::RunStats> stats;
+        if (!o.stats.empty() || display.console) {
+            stats = std::make_unique<kivapp::RunStats>(engine, kRendererOrder, started);
+            stats->SetRenderer(display.renderer.get());
+            if (display.console)
+                display.console->SetFigures(
+                    [&stats](std::vector<std::string>& lines) { stats->Lines(lines); });
+        }
         KivSpace::GameApp game(engine, options);
         if (audio.IsOpen()) game.Framework().Sound().SetOutput(&audio);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
         if (!game.Start()) return 1;
+        if (stats) stats->Attach();
         KivSpace::LevelRecorder recorder;
         recorder.onFinished = [&](const KivSpace::LevelRecord& r) {
             s_log.Info("level finished: {}", r.ToJson());
@@ -162,7 +177,9 @@ int main(int argc, char** argv) {
                 engine.GetInput().SetKey(p.key, true);
                 held.push_back(p.key);
             }
+            if (stats) stats->BeginFrame();
             engine.Frame(frame);
+            if (stats) stats->EndFrame();
             if (!screenshotTaken && engine.GetTime().time >= o.screenshotAt && display.renderer) {
                 screenshotTaken = true;
                 if (display.renderer->SavePng(o.screenshot)) {
@@ -184,6 +201,11 @@ int main(int argc, char** argv) {
                 s_log.Info("reached {} s of game time; quitting", o.maxSeconds);
                 break;
             }
+        }
+        if (display.console) display.console->SetFigures(nullptr);
+        if (!o.stats.empty() && stats && !stats->Write(o.stats)) {
+            s_log.Error("could not write the statistics to '{}'", o.stats);
+            exitCode = 1;
         }
     }
     return exitCode;

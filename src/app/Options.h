@@ -39,6 +39,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     double screenshotAt = 3.0;
+    std::string stats;
 };
 
 // Reads the command line into `options`. Returns the exit code when the run should end here

@@ -19,4 +19,7 @@ target_sources(kiv_game_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FormsLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HudTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenFramingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SteadyFrameAllocationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BakedNavigationTest.cpp
 )
+target_link_libraries(kiv_game_tests PRIVATE kiv_allocation_counter)

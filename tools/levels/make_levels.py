@@ -206,10 +206,20 @@ def level(name, stages, length, rows, per_row, gates):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    # --out DIR --foods-factor N: the same levels with N times the foods in every row, into
+    # another asset folder (a stress copy for measuring frames against many foods).
+    args = sys.argv[1:]
+    out = OUT
+    factor = 1
+    if "--out" in args:
+        out = args[args.index("--out") + 1]
+    if "--foods-factor" in args:
+        factor = int(args[args.index("--foods-factor") + 1])
+    os.makedirs(out, exist_ok=True)
     for name, desc in LEVELS.items():
-        scene = level(name, *desc)
-        path = os.path.join(OUT, name + ".scene")
+        stages, length, rows, per_row, gates = desc
+        scene = level(name, stages, length, rows, per_row * factor, gates)
+        path = os.path.join(out, name + ".scene")
         write_json(path, scene)
         print("wrote", os.path.relpath(path))
 

@@ -158,7 +158,9 @@ void Ragdoll::BindPart(Part& part) {
 void Ragdoll::SetPartPhysical(Part& part, bool on) {
     GameObject* object = part.object.Get();
     if (!object) return;
-    std::vector<Collider*> colliders;
+    // Kept between calls: a body going limp or standing up again allocates nothing.
+    thread_local std::vector<Collider*> colliders;
+    colliders.clear();
     object->GetComponents(colliders);
     for (Collider* c : colliders)
         if (!c->IsTrigger()) c->SetEnabled(on);

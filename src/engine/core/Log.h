@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,19 +33,19 @@ public:
 
     template <typename... Args>
     void Debug(fmt::format_string<Args...> f, Args&&... args) const {
-        if (Enabled(spdlog::level::debug)) Write(spdlog::level::debug, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::debug)) Format(spdlog::level::debug, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     void Info(fmt::format_string<Args...> f, Args&&... args) const {
-        if (Enabled(spdlog::level::info)) Write(spdlog::level::info, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::info)) Format(spdlog::level::info, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     void Warn(fmt::format_string<Args...> f, Args&&... args) const {
-        if (Enabled(spdlog::level::warn)) Write(spdlog::level::warn, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::warn)) Format(spdlog::level::warn, f, std::forward<Args>(args)...);
     }
     template <typename... Args>
     void Error(fmt::format_string<Args...> f, Args&&... args) const {
-        if (Enabled(spdlog::level::err)) Write(spdlog::level::err, fmt::format(f, std::forward<Args>(args)...));
+        if (Enabled(spdlog::level::err)) Format(spdlog::level::err, f, std::forward<Args>(args)...);
     }
 
     void Write(spdlog::level::level_enum level, std::string_view message) const;
@@ -54,6 +55,14 @@ public:
     std::string_view Tag() const { return m_tag; }
 
 private:
+    // Into a buffer on the stack: a line of usual length is written without a heap allocation.
+    template <typename... Args>
+    void Format(spdlog::level::level_enum level, fmt::format_string<Args...> f, Args&&... args) const {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
+
     std::string_view m_tag;
 };
 

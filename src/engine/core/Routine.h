@@ -13,13 +13,48 @@
 // and ends, without running further, when that component is disabled, deactivated or destroyed.
 #pragma once
 
+#include <array>
 #include <coroutine>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace engine {
 
 enum class WaitKind : unsigned char { kNone, kSeconds, kFixedUpdate, kNextFrame, kEndOfFrame };
+
+namespace detail {
+// Frames are kept in free lists by size, in steps of kRoutineFrameStep bytes up to
+// kMaxPooledRoutineFrame (larger ones go straight to the heap). A free frame holds the link to
+// the next one itself, so giving a frame back never allocates either.
+inline constexpr std::size_t kRoutineFrameStep = 64;
+inline constexpr std::size_t kMaxPooledRoutineFrame = 2048;
+struct FreeRoutineFrame {
+    FreeRoutineFrame* next;
+};
+inline FreeRoutineFrame*& RoutineFrames(std::size_t size) {
+    thread_local std::array<FreeRoutineFrame*, kMaxPooledRoutineFrame / kRoutineFrameStep> lists{};
+    return lists[(size - 1) / kRoutineFrameStep];
+}
+inline void* TakeRoutineFrame(std::size_t size) {
+    if (size == 0 || size > kMaxPooledRoutineFrame) return ::operator new(size);
+    FreeRoutineFrame*& list = RoutineFrames(size);
+    if (!list) return ::operator new((size + kRoutineFrameStep - 1) / kRoutineFrameStep * kRoutineFrameStep);
+    FreeRoutineFrame* frame = list;
+    list = frame->next;
+    return frame;
+}
+inline void GiveRoutineFrame(void* frame, std::size_t size) {
+    if (!frame) return;
+    if (size == 0 || size > kMaxPooledRoutineFrame) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeRoutineFrame*& list = RoutineFrames(size);
+    list = new (frame) FreeRoutineFrame{list};
+}
+}  // namespace detail
 
 class Routine {
 public:
@@ -34,6 +69,12 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+
+        // Coroutine frames come from per-size free lists, so that the routines a level starts
+        // again and again (a racer's protection timer, an effect's life) do not allocate once
+        // the lists hold a frame of each size.
+        static void* operator new(std::size_t size) { return detail::TakeRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) { detail::GiveRoutineFrame(frame, size); }
     };
     using HandleType = std::coroutine_handle<promise_type>;
 

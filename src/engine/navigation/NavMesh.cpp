@@ -76,6 +76,22 @@ void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec
         Gather(*child, passOn, groundLayer, vertices, indices);
 }
 
+long long MillisecondsSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+        .count();
+}
+
+// Why a baked tile cannot stand for the ground with this fingerprint, or null when it can.
+const char* TileProblem(std::string_view tile, uint32_t fingerprint) {
+    if (tile.empty()) return "missing";
+    dtMeshHeader header;
+    if (tile.size() < sizeof(header)) return "unreadable";
+    std::memcpy(&header, tile.data(), sizeof(header));
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return "unreadable";
+    if (header.userId != fingerprint) return "stale";
+    return nullptr;
+}
+
 }  // namespace
 
 struct NavMesh::Detour {
@@ -114,11 +130,16 @@ void NavMesh::GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertic
     Gather(root, false, root.GetEngine().Layers().NameToLayer("Ground"), vertices, indices);
 }
 
-bool NavMesh::Build(Scene& scene) {
-    std::vector<GameObject*> roots;
+void NavMesh::GatherScene(Scene& scene, std::vector<Vec3>& vertices, std::vector<int>& indices) {
     for (const auto& root : scene.Roots())
-        roots.push_back(root.get());
-    return Build(roots, scene.Name());
+        if (root) GatherWalkableGeometry(*root, vertices, indices);
+}
+
+bool NavMesh::Build(Scene& scene) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    GatherScene(scene, vertices, indices);
+    return BuildFromTriangles(vertices, indices, scene.Name());
 }
 
 bool NavMesh::Build(const std::vector<GameObject*>& roots, std::string_view name) {
@@ -134,6 +155,102 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
     // The build time goes to the log for level designers; it never feeds game logic.
     const auto started = std::chrono::steady_clock::now();
     Clear();
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!BuildTile(vertices, indices, name, Fingerprint(vertices, indices, m_settings), data, size))
+        return false;
+    if (!UseTile(data, size, name)) return false;
+    s_log.Info("built navigation mesh for {} in {} ms, {} polygons", name, MillisecondsSince(started),
+               m_polygons);
+    return true;
+}
+
+bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name,
+                   std::vector<unsigned char>& tile) const {
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!BuildTile(vertices, indices, name, Fingerprint(vertices, indices, m_settings), data, size))
+        return false;
+    tile.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
+bool NavMesh::Load(Scene& scene, std::string_view baked) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    GatherScene(scene, vertices, indices);
+    return Load(vertices, indices, baked, scene.Name());
+}
+
+bool NavMesh::Load(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view baked,
+                   std::string_view name) {
+    const auto started = std::chrono::steady_clock::now();
+    const uint32_t fingerprint = Fingerprint(vertices, indices, m_settings);
+    const char* why = TileProblem(baked, fingerprint);
+    if (why) {
+        s_log.Warn("the baked navigation mesh of {} is {}: building it now", name, why);
+        return BuildFromTriangles(vertices, indices, name);
+    }
+    Clear();
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, baked.data(), baked.size());
+    if (!UseTile(data, static_cast<int>(baked.size()), name)) {
+        s_log.Warn("the baked navigation mesh of {} is unreadable: building it now", name);
+        return BuildFromTriangles(vertices, indices, name);
+    }
+    s_log.Info("loaded baked navigation mesh for {} in {} ms, {} polygons", name, MillisecondsSince(started),
+               m_polygons);
+    return true;
+}
+
+uint32_t NavMesh::Fingerprint(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                              const NavMeshSettings& settings) {
+    // FNV-1a over the exact bits: a bake is only good for the very same input.
+    uint32_t h = 2166136261u;
+    auto mix = [&h](const void* bytes, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i) {
+            h ^= p[i];
+            h *= 16777619u;
+        }
+    };
+    const uint32_t counts[2] = {static_cast<uint32_t>(vertices.size()),
+                                static_cast<uint32_t>(indices.size())};
+    mix(counts, sizeof(counts));
+    if (!vertices.empty()) mix(vertices.data(), vertices.size() * sizeof(Vec3));
+    if (!indices.empty()) mix(indices.data(), indices.size() * sizeof(int));
+    const float fields[] = {settings.cellSize,
+                            settings.cellHeight,
+                            settings.agentHeight,
+                            settings.agentRadius,
+                            settings.agentMaxClimb,
+                            settings.agentMaxSlope,
+                            settings.maxEdgeLength,
+                            settings.maxSimplificationError,
+                            settings.minRegionSize,
+                            settings.mergeRegionSize,
+                            static_cast<float>(settings.maxVertsPerPoly),
+                            settings.detailSampleDistance,
+                            settings.detailSampleMaxError};
+    mix(fields, sizeof(fields));
+    // Zero stands for "no fingerprint" in tiles built before bakes existed.
+    return h == 0 ? 1u : h;
+}
+
+std::string NavMesh::BakedPathFor(std::string_view scenePath) {
+    std::string path(scenePath);
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+    return path + ".navmesh";
+}
+
+bool NavMesh::BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                        std::string_view name, uint32_t userId, unsigned char*& tile, int& size) const {
+    tile = nullptr;
+    size = 0;
     const int vertexCount = static_cast<int>(vertices.size());
     const int triangleCount = static_cast<int>(indices.size() / 3);
     if (vertexCount == 0 || triangleCount == 0) {
@@ -234,30 +351,34 @@ bool NavMesh::BuildFromTriangles(const std::vector<Vec3>& vertices, const std::v
     params.ch = cfg.ch;
     params.buildBvTree = true;
 
+    params.userId = userId;
     unsigned char* navData = nullptr;
     int navDataSize = 0;
     if (!dtCreateNavMeshData(&params, &navData, &navDataSize))
         return fail("Detour data (too many vertices?)");
+    tile = navData;
+    size = navDataSize;
+    return true;
+}
 
+bool NavMesh::UseTile(unsigned char* data, int size, std::string_view name) {
     auto detour = std::make_unique<Detour>();
     detour->mesh = dtAllocNavMesh();
-    if (!detour->mesh || dtStatusFailed(detour->mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-        dtFree(navData);
-        return fail("Detour mesh");
+    if (!detour->mesh || dtStatusFailed(detour->mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        s_log.Error("building the navigation mesh for {} failed: Detour mesh", name);
+        return false;
     }
     detour->query = dtAllocNavMeshQuery();
-    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, kQueryNodes)))
-        return fail("Detour query");
+    if (!detour->query || dtStatusFailed(detour->query->init(detour->mesh, kQueryNodes))) {
+        s_log.Error("building the navigation mesh for {} failed: Detour query", name);
+        return false;
+    }
     detour->filter.setIncludeFlags(kWalkableFlag);
     detour->filter.setExcludeFlags(0);
-
+    m_polygons = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
     m_detour = std::move(detour);
     m_name = std::string(name);
-    m_polygons = pm.npolys;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-            .count();
-    s_log.Info("built navigation mesh for {} in {} ms, {} polygons", name, ms, m_polygons);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,26 @@ public:
     // From world-space triangles (fronts up where walkable).
     bool BuildFromTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                             std::string_view name);
+
+    // Baked meshes. A bake is one Detour tile (Detour's own tile data, as dtCreateNavMeshData
+    // writes it) whose header's user id is the Fingerprint of the ground and settings it was
+    // built from, so that a bake of other ground (the scene changed since) is known as stale.
+    //
+    // Takes the scene's bake when it was made from the scene's walkable ground as it is now,
+    // and logs "[Nav] loaded baked navigation mesh for <scene> ..."; otherwise warns that the
+    // bake of <scene> is missing or stale and builds the mesh as Build does. An empty `baked`
+    // is a missing bake.
+    bool Load(Scene& scene, std::string_view baked);
+    bool Load(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view baked,
+              std::string_view name);
+    // The tile for this ground with these settings; false (reason logged) as for Build.
+    bool Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name,
+              std::vector<unsigned char>& tile) const;
+    static uint32_t Fingerprint(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                                const NavMeshSettings& settings);
+    // "Assets/GameMain/Scenes/Level_01.scene" -> "Assets/GameMain/Scenes/Level_01.navmesh"
+    static std::string BakedPathFor(std::string_view scenePath);
+
     void Clear();
 
     bool IsBuilt() const;
@@ -85,6 +106,12 @@ public:
 
 private:
     struct Detour;
+    // Recast's build of one tile (allocated with dtAlloc) from world triangles.
+    bool BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name,
+                   uint32_t userId, unsigned char*& tile, int& size) const;
+    // Takes ownership of `data` (dtAlloc'ed) whatever the outcome.
+    bool UseTile(unsigned char* data, int size, std::string_view name);
+    static void GatherScene(Scene& scene, std::vector<Vec3>& vertices, std::vector<int>& indices);
 
     Engine& m_engine;
     NavMeshSettings m_settings;

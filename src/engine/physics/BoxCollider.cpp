@@ -7,17 +7,25 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
+#include <new>
 
 namespace engine {
 
 namespace {
 // Bullet keeps its collision margin inside the box; thin boxes get a thinner margin so that the
 // box keeps its size.
-std::unique_ptr<btCollisionShape> MakeBox(const Vec3& halfExtents) {
+void FitBox(btBoxShape& box, const Vec3& halfExtents) {
     const Vec3 h = glm::max(halfExtents, Vec3(1e-3f));
-    auto box = std::make_unique<btBoxShape>(physics::ToBt(h));
+    // Constructed anew in its own storage: the same box a new shape would be, no allocation.
+    box.~btBoxShape();
+    new (&box) btBoxShape(physics::ToBt(h));
     const float smallest = std::min({h.x, h.y, h.z});
-    if (smallest < 2.0f * box->getMargin()) box->setMargin(smallest * 0.5f);
+    if (smallest < 2.0f * box.getMargin()) box.setMargin(smallest * 0.5f);
+}
+
+std::unique_ptr<btCollisionShape> MakeBox(const Vec3& halfExtents) {
+    auto box = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    FitBox(*box, halfExtents);
     return box;
 }
 }  // namespace
@@ -42,6 +50,12 @@ void BoxCollider::Read(const Fields& fields) {
 void BoxCollider::BuildShape(const Vec3& scale, physics::ShapeHolder& out) const {
     out.Reset();
     out.shape = MakeBox(m_size * scale * 0.5f);
+}
+
+bool BoxCollider::ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const {
+    if (!shape.shape || shape.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    FitBox(*static_cast<btBoxShape*>(shape.shape.get()), m_size * scale * 0.5f);
+    return true;
 }
 
 void BoxCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const {

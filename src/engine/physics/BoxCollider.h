@@ -14,6 +14,7 @@ public:
     void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
     void Read(const Fields& fields) override;
     void BuildShape(const Vec3& scale, physics::ShapeHolder& out) const override;
+    bool ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const override;
 
 private:
     Vec3 m_size{1.0f};

@@ -5,6 +5,8 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
 #include <algorithm>
+#include <new>
+#include <typeinfo>
 
 namespace engine {
 
@@ -38,12 +40,30 @@ void CapsuleCollider::Read(const Fields& fields) {
     }
 }
 
+namespace {
+// Bullet measures the straight part between the two cap centres.
+void CapsuleSize(float radius, float height, const Vec3& scale, float& r, float& straight) {
+    r = std::max(radius * std::max(scale.x, scale.z), 1e-3f);
+    straight = std::max(height * scale.y - 2.0f * r, 0.0f);
+}
+}  // namespace
+
 void CapsuleCollider::BuildShape(const Vec3& scale, physics::ShapeHolder& out) const {
     out.Reset();
-    const float radius = std::max(m_radius * std::max(scale.x, scale.z), 1e-3f);
-    const float height = m_height * scale.y;
-    // Bullet measures the straight part between the two cap centres.
-    out.shape = std::make_unique<btCapsuleShape>(radius, std::max(height - 2.0f * radius, 0.0f));
+    float radius, straight;
+    CapsuleSize(m_radius, m_height, scale, radius, straight);
+    out.shape = std::make_unique<btCapsuleShape>(radius, straight);
+}
+
+bool CapsuleCollider::ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const {
+    // Only Bullet's upright capsule itself, not one of its axis variants.
+    if (!shape.shape || typeid(*shape.shape) != typeid(btCapsuleShape)) return false;
+    float radius, straight;
+    CapsuleSize(m_radius, m_height, scale, radius, straight);
+    auto* capsule = static_cast<btCapsuleShape*>(shape.shape.get());
+    capsule->~btCapsuleShape();
+    new (capsule) btCapsuleShape(radius, straight);
+    return true;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ public:
 
     void Read(const Fields& fields) override;
     void BuildShape(const Vec3& scale, physics::ShapeHolder& out) const override;
+    bool ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const override;
 
 private:
     float m_radius = 0.5f;

@@ -54,6 +54,10 @@ public:
     // Plumbing for the physics world ---------------------------------------------------------------
     // Builds the Bullet shape for an object of this world scale (absolute values).
     virtual void BuildShape(const Vec3& scale, physics::ShapeHolder& out) const = 0;
+    // Fits a shape BuildShape made to a new world scale without a new Bullet shape (a food
+    // popping in, a body punch-scaling rescale every frame); false when it cannot, and the world
+    // then builds a new one. The result equals what BuildShape gives for that scale.
+    virtual bool ResizeShape(const Vec3& /*scale*/, physics::ShapeHolder& /*shape*/) const { return false; }
     // A sphere looks the same however its object turns: the world then skips re-syncs of spins.
     virtual bool TurnInvariant() const { return false; }
 

@@ -34,6 +34,12 @@ using physics::ToVec3;
 // Static leaves sit in their tree with some slack, so that an object that sways or spins in place
 // (a food turning on its spot) does not reshape the tree every frame.
 constexpr float kStaticSlack = 0.1f;
+// Contacts, moved colliders and dirty objects a world has room for before its lists grow.
+constexpr size_t kContactRoom = 512;
+// Leaves per bucket when a resting tree is rebuilt whole.
+constexpr int kTreeBucket = 8;
+// Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
+constexpr int kIncrementalPasses = 16;
 // Poses closer than this to the last synced one are not worth a re-sync.
 constexpr float kPoseEpsilon = 1e-5f;
 
@@ -177,8 +183,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // Bullet's default pools hold 4096 contact manifolds and collision algorithms (some 4 MB);
+    // a level has a few dozen solid pairs at most, and the pools grow onto the heap if need be.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     explicit Impl(PhysicsWorld& owner)
         : world(owner),
+          configuration(SmallPools()),
           dispatcher(&configuration),
           dynamics(&dispatcher, &broadphase, &solver, &configuration) {
         filter.impl = this;
@@ -188,6 +204,12 @@ struct PhysicsWorld::Impl {
         dynamics.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         layerMasks.fill(kAllLayers);
         placeholder.setMargin(0.0f);
+        // Room for a busy level's contacts up front, so steps in play do not grow the lists.
+        pairs.Reserve(kContactRoom);
+        events.reserve(kContactRoom);
+        moved.reserve(kContactRoom);
+        dirty.reserve(kContactRoom);
+        receivers.reserve(64);
     }
 
     PhysicsWorld& world;
@@ -514,7 +536,13 @@ struct PhysicsWorld::Impl {
     void SyncSlot(int index, const Vec3& scale, bool forced) {
         Slot& s = slots[static_cast<size_t>(index)];
         const bool rescale = !NearlyEqual(scale, s.scale);
-        if (rescale || forced) {
+        // A rescale fits the shape in place where the shape allows it: the collision object,
+        // its broadphase entry and its body's compound keep pointing at the same shape.
+        bool resized = false;
+        if (rescale && !forced && !s.hullStandIn) resized = s.collider->ResizeShape(scale, s.shape);
+        if (resized) {
+            s.scale = scale;
+        } else if (rescale || forced) {
             s.scale = scale;
             s.collider->BuildShape(scale, s.shape);
             s.hullStandIn.reset();
@@ -531,8 +559,9 @@ struct PhysicsWorld::Impl {
         // food in flight) is treated as a kinematic body from then on. Placing it in the frame
         // it arrives, turning or scaling it in place leave it static.
         if (shifted && !s.mobile && markStep > s.arrivalStep) Promote(index);
+        const bool newShape = (rescale || forced) && !resized;
         if (s.inDynamics) {
-            if (rescale || forced) {
+            if (newShape) {
                 // A new shape needs a new broadphase entry.
                 RemoveFromDynamics(s);
                 AddToDynamics(s, index);
@@ -542,8 +571,10 @@ struct PhysicsWorld::Impl {
         }
         if (s.body >= 0) {
             Body& b = *bodies[static_cast<size_t>(s.body)];
-            if (rescale || forced) {
+            if (newShape) {
                 RebuildBodyShape(s.body);
+            } else if (resized) {
+                ResizedInBody(b, index);
             } else if (b.node != s.node && b.compound) {
                 // A collider on a child that moved inside its body.
                 const auto at = std::find(b.slots.begin(), b.slots.end(), index) - b.slots.begin();
@@ -554,6 +585,29 @@ struct PhysicsWorld::Impl {
         }
         UpdateBounds(index);
         MarkMoved(index);
+    }
+
+    // A slot's shape changed size inside its body's compound: the compound's bounds and the
+    // body's mass properties follow, as a rebuild of the compound would give them.
+    void ResizedInBody(Body& b, int index) {
+        if (!b.compound) return;
+        const auto at = std::find(b.slots.begin(), b.slots.end(), index) - b.slots.begin();
+        // Also refreshes the child's bounds in the compound's own tree.
+        if (at < b.compound->getNumChildShapes())
+            b.compound->updateChildTransform(
+                static_cast<int>(at),
+                BodyPose(b).inverse() * SlotTransform(slots[static_cast<size_t>(index)]), false);
+        b.compound->recalculateLocalAabb();
+        if (!b.inWorld) return;
+        if (!b.component->IsKinematic()) {
+            btRigidBody& rb = *b.body;
+            const float mass = std::max(b.component->Mass(), 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            rb.setMassProps(mass, inertia);
+            rb.updateInertiaTensor();
+        }
+        dynamics.updateSingleAabb(b.body.get());
     }
 
     void SyncNode(Node& n) {
@@ -688,14 +742,17 @@ struct PhysicsWorld::Impl {
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
         if (staticChanges == 0) return;
-        // A whole rebuild only when most of the tree changed: rows of foods come and go every
-        // few steps (taken, refilled, a racer changing stage), and incremental passes keep
-        // up with that at a fraction of the cost.
+        // A whole rebuild only when the changes since the last step outnumber twice the leaves
+        // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
+        // refilled, a racer changing stage), inserts place their leaves well enough, and a few
+        // incremental passes keep up with the rest at a fraction of the cost.
         for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
-            if (staticChanges * 2 > tree->m_leaves) {
-                tree->optimizeTopDown();
+            if (staticChanges > 2 * tree->m_leaves) {
+                // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
+                // (milliseconds for a hundred foods); small buckets keep the rebuild n log n.
+                tree->optimizeTopDown(kTreeBucket);
             } else {
-                tree->optimizeIncremental(staticChanges);
+                tree->optimizeIncremental(std::min(staticChanges, kIncrementalPasses));
             }
         }
         staticChanges = 0;
@@ -715,7 +772,8 @@ struct PhysicsWorld::Impl {
                                      s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
             mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
             if (s.mobile) {
-                staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
+                // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
+                if (s.trigger) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
                 staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
             }
         }
@@ -820,12 +878,13 @@ struct PhysicsWorld::Impl {
         staticTree.rayTestInternal(staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
                                    rayStack, policy);
         if (withTriggers)
-            staticTriggerTree.rayTestInternal(staticTriggerTree.m_root, from, to, inverse, signs, length, boxMin,
-                                              boxMax, rayStack, policy);
+            staticTriggerTree.rayTestInternal(staticTriggerTree.m_root, from, to, inverse, signs, length,
+                                              boxMin, boxMax, rayStack, policy);
     }
 
     template <typename Visit>
-    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers, Visit&& visit) const {
+    void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers,
+                       Visit&& visit) const {
         LeafVisitor<Visit> policy(visit);
         const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
         mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
@@ -1177,16 +1236,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     btTransform toT(btQuaternion::getIdentity(), to);
     btCollisionWorld::ClosestRayResultCallback closest(from, to);
     int best = -1;
-    w.SweepLeaves(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude, [&](int slot) {
-        const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
-        if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
-        const int layer = s.node->object->Layer();
-        if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
-        const btCollisionObject* before = closest.m_collisionObject;
-        btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
-                                        s.object->getWorldTransform(), closest);
-        if (closest.m_collisionObject != before) best = slot;
-    });
+    w.SweepLeaves(
+        from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude, [&](int slot) {
+            const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+            if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
+            const int layer = s.node->object->Layer();
+            if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+            const btCollisionObject* before = closest.m_collisionObject;
+            btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
+                                            s.object->getWorldTransform(), closest);
+            if (closest.m_collisionObject != before) best = slot;
+        });
     if (best < 0 || !closest.hasHit()) return false;
     hit.point = ToVec3(closest.m_hitPointWorld);
     btVector3 normal = closest.m_hitNormalWorld;

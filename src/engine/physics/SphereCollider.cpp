@@ -31,4 +31,11 @@ void SphereCollider::BuildShape(const Vec3& scale, physics::ShapeHolder& out) co
     out.shape = std::make_unique<btSphereShape>(std::max(m_radius * s, 1e-3f));
 }
 
+bool SphereCollider::ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const {
+    if (!shape.shape || shape.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const float s = std::max({scale.x, scale.y, scale.z});
+    static_cast<btSphereShape*>(shape.shape.get())->setUnscaledRadius(std::max(m_radius * s, 1e-3f));
+    return true;
+}
+
 }  // namespace engine

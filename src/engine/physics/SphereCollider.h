@@ -14,6 +14,7 @@ public:
 
     void Read(const Fields& fields) override;
     void BuildShape(const Vec3& scale, physics::ShapeHolder& out) const override;
+    bool ResizeShape(const Vec3& scale, physics::ShapeHolder& shape) const override;
     bool TurnInvariant() const override { return true; }
 
 private:

@@ -30,6 +30,12 @@ void TriggerPairs::Grow() {
         m_table[Probe(Key(m_pairs[i].a, m_pairs[i].b))] = static_cast<int32_t>(i);
 }
 
+void TriggerPairs::Reserve(size_t count) {
+    m_pairs.reserve(count);
+    while (m_table.size() < count * 2)
+        Grow();
+}
+
 TriggerPairs::Pair* TriggerPairs::Find(int a, int b) {
     if (a > b) std::swap(a, b);
     if (m_table.empty()) return nullptr;

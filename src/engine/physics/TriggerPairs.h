@@ -26,6 +26,8 @@ public:
     // Drops every pair that has `slot` on one side.
     void RemoveAllOf(int slot);
     void Clear();
+    // Room for `count` pairs without growing.
+    void Reserve(size_t count);
 
     int Size() const { return static_cast<int>(m_pairs.size()); }
     Pair& At(int index) { return m_pairs[static_cast<size_t>(index)]; }

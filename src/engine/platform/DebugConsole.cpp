@@ -184,6 +184,12 @@ void DebugConsole::Draw() {
                             lists.transparent.size());
                 ImGui::Text("framebuffer %.0f x %.0f", lists.framebufferSize.x, lists.framebufferSize.y);
             }
+            if (m_figures) {
+                m_figureLines.clear();
+                m_figures(m_figureLines);
+                for (const std::string& line : m_figureLines)
+                    ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
+            }
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     bool ShowFullWindow() const { return m_fullWindow; }
     void SetShowFullWindow(bool full) { m_fullWindow = full; }
 
+    // Lines of figures kept by someone else (the game's run statistics), shown under the frame
+    // timings; called only while the console draws.
+    void SetFigures(std::function<void(std::vector<std::string>&)> figures) {
+        m_figures = std::move(figures);
+    }
+
     // The log lines collected so far, oldest first ("[level] [Tag] message").
     std::vector<std::string> Lines() const;
 
@@ -55,6 +62,8 @@ private:
     std::array<float, kFrameSamples> m_frameMs{};
     size_t m_frameCursor = 0;
     double m_lastFrameTime = -1.0;
+    std::function<void(std::vector<std::string>&)> m_figures;
+    std::vector<std::string> m_figureLines;
 };
 
 }  // namespace engine

@@ -118,6 +118,7 @@ void DrawListBuilder::Walk(const GameObject& object) {
 
 void DrawListBuilder::Build(Engine& engine, Vec2 framebufferSize, const UIDrawList* ui, FrameDrawLists& out) {
     ++m_frame;
+    m_now = engine.GetTime().time;
     out.Clear();
     out.framebufferSize = framebufferSize;
     m_cameras.clear();
@@ -273,7 +274,9 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
         const uint32_t mesh = MeshIndexOf(*r);
         const MeshData& data = m_meshes[mesh];
         const Material* material = r->GetMaterial() ? r->GetMaterial().get() : m_defaultMaterial;
-        const Mat4& m = r->GetTransform().LocalToWorld();
+        Mat4 spun;
+        if (r->HasDrawnSpin()) spun = r->DrawnMatrix(m_now);
+        const Mat4& m = r->HasDrawnSpin() ? spun : r->GetTransform().LocalToWorld();
         const float* f = glm::value_ptr(m);
         const float bx = data.boundsCenter.x, by = data.boundsCenter.y, bz = data.boundsCenter.z;
         const float cx = f[0] * bx + f[4] * by + f[8] * bz + f[12];

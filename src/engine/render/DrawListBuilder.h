@@ -92,6 +92,7 @@ private:
     const Font& m_font;
     int m_shadowMapSize = 2048;
     uint64_t m_frame = 0;
+    double m_now = 0.0;  // scaled time of the frame, for drawn spins
     std::shared_ptr<Material> m_fallbackMaterial;
     const Material* m_defaultMaterial = nullptr;
 

@@ -7,7 +7,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace engine {
+
+Mat4 MeshRenderer::DrawnMatrix(double now) const {
+    const Transform& t = GetTransform();
+    if (!m_spinning) return t.LocalToWorld();
+    // Whole turns dropped first, so that long runs keep their precision.
+    const double degrees = std::fmod(static_cast<double>(m_spinSpeed) * (now - m_spinSince), 360.0);
+    const Vec3 pivot = t.Parent() ? t.Parent()->Position() : t.Position();
+    Mat4 turn = glm::rotate(Mat4(1.0f), glm::radians(static_cast<float>(degrees)), math::kUp);
+    turn[3] = Vec4(pivot - Vec3(turn * Vec4(pivot, 0.0f)), 1.0f);
+    return turn * t.LocalToWorld();
+}
 
 MeshRenderer::MeshRenderer() : RenderComponent(Kind::Mesh) {
     SetTickMask(kTickNone);

@@ -39,6 +39,20 @@ public:
     bool ReceiveShadows() const { return m_receiveShadows; }
     void SetReceiveShadows(bool on) { m_receiveShadows = on; }
 
+    // A turn that is only drawn: the mesh is shown turned about the world up axis through its
+    // parent's position (its own without a parent) by `degreesPerSecond` × (scaled time −
+    // `since`), on top of its Transform, which stays as it is. Things that spin only for the eye
+    // (a resting food) cost nothing per frame this way, and nothing at all where nothing draws.
+    void SetDrawnSpin(float degreesPerSecond, double since) {
+        m_spinning = true;
+        m_spinSpeed = degreesPerSecond;
+        m_spinSince = since;
+    }
+    void ClearDrawnSpin() { m_spinning = false; }
+    bool HasDrawnSpin() const { return m_spinning; }
+    // The drawn model matrix at scaled time `now`.
+    Mat4 DrawnMatrix(double now) const;
+
     void Read(const Fields& fields) override;
 
     // The renderer's cache of where this mesh sits in its mesh table and which batch it last
@@ -58,6 +72,9 @@ private:
     bool m_castShadows = true;
     bool m_receiveShadows = true;
     mutable MeshSlot m_slot;
+    bool m_spinning = false;
+    float m_spinSpeed = 0.0f;
+    double m_spinSince = 0.0;
 };
 
 // Reads the shape fields shared by every mesh-drawing component ("mesh", "size", ...).

@@ -44,8 +44,11 @@ void UILayout::Build(std::span<Canvas* const> canvases, Vec2 screenSize) {
     m_order.resize(m_batches.size());
     for (size_t i = 0; i < m_order.size(); ++i)
         m_order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](uint32_t a, uint32_t b) { return m_batches[a].order < m_batches[b].order; });
+    // Ties keep their order by index: a stable sort, without the buffer std::stable_sort takes
+    // from the heap every frame.
+    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) {
+        return m_batches[a].order != m_batches[b].order ? m_batches[a].order < m_batches[b].order : a < b;
+    });
     m_elements.reserve(m_scratch.size());
     for (const uint32_t index : m_order) {
         const Batch& b = m_batches[index];

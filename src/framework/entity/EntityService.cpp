@@ -177,6 +177,7 @@ void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, 
     if (isNew) logic.OnInit(userData);
     record.updateSlot = m_updateOrder.size();
     m_updateOrder.emplace_back(&logic);
+    m_updating.push_back(1);
     const int id = record.id;
     const std::string logicType = record.logicType;
     m_entities[id] = std::move(record);
@@ -312,6 +313,12 @@ void EntityService::DetachEntity(int childId, std::any userData) {
     }
 }
 
+void EntityService::SetEntityUpdates(int entityId, bool on) {
+    auto it = m_entities.find(entityId);
+    if (it == m_entities.end() || it->second.updateSlot >= m_updating.size()) return;
+    m_updating[it->second.updateSlot] = on ? 1 : 0;
+}
+
 void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
     if (!m_readyToShow.empty()) {
         std::vector<int> ready;
@@ -330,9 +337,11 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
     }
     // Entities shown during the pass wait for the next frame.
     const size_t count = m_updateOrder.size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
+        if (!m_updating[i]) continue;
         if (EntityLogic* logic = m_updateOrder[i].Get(); logic && logic->Available())
             logic->OnUpdate(elapseSeconds, realElapseSeconds);
+    }
     if (m_updateDirty) {
         size_t out = 0;
         for (size_t i = 0; i < m_updateOrder.size(); ++i) {
@@ -341,9 +350,11 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
             auto rec = m_entities.find(logic->EntityId());
             if (rec == m_entities.end() || !rec->second.logic.Is(logic)) continue;
             rec->second.updateSlot = out;
+            m_updating[out] = m_updating[i];
             m_updateOrder[out++] = m_updateOrder[i];
         }
         m_updateOrder.resize(out);
+        m_updating.resize(out);
         m_updateDirty = false;
     }
 }
@@ -353,6 +364,7 @@ void EntityService::Shutdown() {
     HideAllLoadingEntities();
     HideAllLoadedEntities();
     m_updateOrder.clear();
+    m_updating.clear();
     m_groups.clear();
     m_prefabs.Clear();
     m_isShutdown = false;

@@ -63,6 +63,11 @@ public:
     // Instances waiting in a group's pool.
     int PooledCount(const std::string& groupName) const;
 
+    // Whether the entity's OnUpdate is called each frame (it is from its show on). An entity
+    // with nothing to do per frame (a food at rest) turns it off and costs the frame nothing;
+    // its place in the update order is kept.
+    void SetEntityUpdates(int entityId, bool on);
+
     void HideEntity(int entityId, std::any userData = {});
     void HideAllLoadedEntities(std::any userData = {});
     // Forgets the shows still waiting for their asset; they will not appear.
@@ -128,6 +133,7 @@ private:
     std::vector<int> m_readyToShow;  // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
     std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // null slots are compacted after a pass
+    std::vector<uint8_t> m_updating;                         // beside m_updateOrder: 0 = OnUpdate off
     bool m_updateDirty = false;
     bool m_isShutdown = false;
     uint64_t m_nextSequence = 0;

@@ -101,12 +101,15 @@ bool FoodsRowComponent::FoodsIsEmpty() const {
 }
 
 void FoodsRowComponent::AwakeRender(bool awake) {
+    m_awake = awake;
     // Index loop: showing a spot may, through the entity service, touch the list's owners.
     for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
         CachedFoodLogic[i]->AwakeRender(awake);
 }
 
 void FoodsRowComponent::OnUpdate(float dt) {
+    // A sleeping spot's refresh clock restarts when it wakes, so it need not run meanwhile.
+    if (!m_awake) return;
     for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
         CachedFoodLogic[i]->OnUpdate(dt);
 }

@@ -5,9 +5,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "framework/entity/EntityService.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/foods/FlyTrailEntity.h"
 #include "kiv/foods/FoodsLogic.h"
+#include "kiv/game/GameEntry.h"
 #include "kiv/game/MathUtility.h"
 #include "kiv/ui/Effect.h"
 #include "kiv/ui/MatManager.h"
@@ -37,6 +39,11 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->Position);
     t.SetRotation(owner->Data->Rotation);
+    // The spin of 50 degrees per second about the up axis is drawn from now on, and a resting
+    // food has nothing to do per frame: it leaves the entity updates until it moves again.
+    if (engine::MeshRenderer* mesh = owner->Renderer())
+        mesh->SetDrawnSpin(_moveSpeed, owner->GetEngine().GetTime().time);
+    if (GameEntry::Entity) GameEntry::Entity->SetEntityUpdates(owner->Id(), false);
     if (owner->GetFoodType() != FoodType::Public) return;
     // A public food that came to rest where no ground lies below it is removed.
     auto* physics = owner->GetEngine().GetService<engine::PhysicsWorld>();
@@ -46,14 +53,12 @@ void FoodsIdle::OnEnter(FoodsEntity* owner, Fsm&) {
         owner->OutSideSize();
 }
 
-void FoodsIdle::OnUpdate(FoodsEntity* owner, Fsm&, float dt) {
-    // Growing the local Euler y angle is a turn about the up axis applied last (Euler angles
-    // apply Z, X, then Y); done on the quaternion, it needs no Euler round trip.
-    engine::Transform& t = owner->CachedTransform();
-    t.SetLocalRotation(glm::angleAxis(glm::radians(_moveSpeed * dt), engine::math::kUp) * t.LocalRotation());
+void FoodsIdle::OnExit(FoodsEntity* owner, Fsm&, bool) {
+    if (engine::MeshRenderer* mesh = owner->Renderer()) mesh->ClearDrawnSpin();
 }
 
 void FoodsMove::OnEnter(FoodsEntity* owner, Fsm&) {
+    if (GameEntry::Entity) GameEntry::Entity->SetEntityUpdates(owner->Id(), true);
     if (!owner->Data) return;
     engine::Transform& t = owner->CachedTransform();
     t.SetPosition(owner->Data->StartPos);
@@ -78,12 +83,36 @@ void FoodsMove::OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) {
     t.SetRotation(glm::normalize(from * 0.9f + to * 0.1f));
 }
 
-FoodsFsm::FoodsFsm(FoodsEntity* owner) : KivFSM(owner) {
-    AddState(FoodsState::FoodsIdle, std::make_shared<FoodsIdle>());
-    AddState(FoodsState::FoodsMove, std::make_shared<FoodsMove>());
+FoodsFsm::FoodsFsm(FoodsEntity* owner)
+    : KivFSM(owner), m_idle(std::make_shared<FoodsIdle>()), m_move(std::make_shared<FoodsMove>()) {
+    AddState(FoodsState::FoodsIdle, m_idle);
+    AddState(FoodsState::FoodsMove, m_move);
+}
+
+void FoodsFsm::Restart(FoodsState first) {
+    Stop();
+    // What a machine built for this show would hold.
+    m_idle->_moveSpeed = 50.0f;
+    m_move->_moveInterval = 0.6f;
+    m_move->_moveDir = engine::Vec3(0.0f);
+    ChangeState(first);
+}
+
+void FoodsFsm::Stop() {
+    if (CurrentState) CurrentState->OnExit(Owner, *this, true);
+    CurrentState = nullptr;
+    LastState = nullptr;
+    CurrentStateKey = FoodsState::FoodsIdle;
+    OldStateKey = FoodsState::FoodsIdle;
 }
 
 // Entity ---------------------------------------------------------------------------------------------
+
+void FoodsEntity::OnInit(const std::any& userData) {
+    Entity::OnInit(userData);
+    m_renderer =
+        engine::Handle<engine::MeshRenderer>(GetGameObject().GetComponentInChildren<engine::MeshRenderer>());
+}
 
 void FoodsEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
@@ -106,13 +135,13 @@ void FoodsEntity::OnShow(const std::any& userData) {
 }
 
 void FoodsEntity::InitFsm() {
-    FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
-    FoodsFsm->ChangeState(FoodsState::FoodsIdle);
+    if (!FoodsFsm) FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
+    FoodsFsm->Restart(FoodsState::FoodsIdle);
 }
 
 void PublicFoodsEntity::InitFsm() {
-    FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
-    FoodsFsm->ChangeState(FoodsState::FoodsMove);
+    if (!FoodsFsm) FoodsFsm = std::make_unique<KivSpace::FoodsFsm>(this);
+    FoodsFsm->Restart(FoodsState::FoodsMove);
 }
 
 void FoodsEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
@@ -122,8 +151,8 @@ void FoodsEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void FoodsEntity::OnHide(bool isShutdown, const std::any& userData) {
     Entity::OnHide(isShutdown, userData);
-    if (FoodsFsm) FoodsFsm->Shutdown();
-    FoodsFsm.reset();
+    // The machine stays with the instance for its next show.
+    if (FoodsFsm) FoodsFsm->Stop();
 }
 
 bool FoodsEntity::CanColliderWithOther() const {
@@ -168,8 +197,8 @@ void FoodsEntity::ProduceTrailEntity(engine::Transform& t, float scale) {
 
 void FoodsEntity::RefreshMat() {
     if (!Data) return;
-    engine::MeshRenderer* renderer = GetGameObject().GetComponentInChildren<engine::MeshRenderer>();
-    if (renderer) MatManager::Instance()->ApplyFoodsMat(*renderer, Data->MatEnum);
+    if (engine::MeshRenderer* renderer = Renderer())
+        MatManager::Instance()->ApplyFoodsMat(*renderer, Data->MatEnum);
 }
 
 }  // namespace KivSpace

@@ -6,7 +6,13 @@
 #include "kiv/data/Entity.h"
 #include "kiv/game/fsm/KivFSM.h"
 
+#include "engine/core/Handle.h"
+
 #include <memory>
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace KivSpace {
 
@@ -16,13 +22,16 @@ std::string_view ToString(FoodsState state);
 class FoodsEntity;
 using FoodsStateBase = Fsm::KivFSMState<FoodsEntity, FoodsState>;
 
+// The resting food's spin is drawn, not stepped: entering the state starts the mesh's drawn
+// spin at `_moveSpeed` and the state has nothing to do per frame, so resting foods cost nothing
+// to the simulation however many lie on the track (their sphere triggers do not turn).
 class FoodsIdle : public FoodsStateBase {
 public:
     FoodsIdle();
     uint32_t _layerMask = 0;
     float _moveSpeed = 50.0f;
     void OnEnter(FoodsEntity* owner, Fsm& fsm) override;
-    void OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) override;
+    void OnExit(FoodsEntity* owner, Fsm& fsm, bool isShutdown) override;
 };
 
 class FoodsMove : public FoodsStateBase {
@@ -33,9 +42,19 @@ public:
     void OnUpdate(FoodsEntity* owner, Fsm& fsm, float dt) override;
 };
 
+// One machine per food instance, kept while the instance sits in its pool: a show restarts it
+// in its first state with the states as new (`Restart`), a hide stops it (`Stop`), so showing
+// and hiding foods builds no machines.
 class FoodsFsm : public Fsm::KivFSM<FoodsEntity, FoodsState> {
 public:
     explicit FoodsFsm(FoodsEntity* owner);
+    void Restart(FoodsState first);
+    // Leaves the current state as a shutdown would; the machine keeps its states.
+    void Stop();
+
+private:
+    std::shared_ptr<FoodsIdle> m_idle;
+    std::shared_ptr<FoodsMove> m_move;
 };
 
 class FoodsEntity : public Entity, public IAddFood {
@@ -43,6 +62,7 @@ public:
     std::shared_ptr<FoodEntityData> Data;
     std::unique_ptr<KivSpace::FoodsFsm> FoodsFsm;
 
+    void OnInit(const std::any& userData) override;
     void OnShow(const std::any& userData) override;
     void OnHide(bool isShutdown, const std::any& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
@@ -59,6 +79,11 @@ public:
     // The spot's food left the track: gone for good.
     void OutSideSize();
     std::shared_ptr<FoodsLogic> Logic() const { return Data ? Data->Logic.lock() : nullptr; }
+    // The mesh that RefreshMat colours and the resting state spins (found once per instance).
+    engine::MeshRenderer* Renderer() const { return m_renderer.Get(); }
+
+private:
+    engine::Handle<engine::MeshRenderer> m_renderer;
 };
 
 class PublicFoodsEntity : public FoodsEntity {

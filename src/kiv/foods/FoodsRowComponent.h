@@ -42,6 +42,9 @@ protected:
     void ShowRacer(float range);
     bool m_placedByHand = true;
     bool m_enabledOnce = false;
+    // What the last AwakeRender said: every spot of a row that was put to sleep (or never woken)
+    // waits without a refresh, so such a row has nothing to count per frame.
+    bool m_awake = false;
 };
 
 class RandomFoodsRowComponent : public FoodsRowComponent {

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMesh.h"
 #include "framework/config/ConfigService.h"
+#include "framework/resource/ResourceService.h"
 #include "framework/scene/SceneService.h"
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DRLevel.h"
@@ -56,9 +57,15 @@ void LevelReader::Read(const std::string& scenePath) {
     for (int i = 0; i < scene->RootCount(); ++i)
         scene->GetRoot(i)->SetActive(true);
     if (GameEntry::Scene) GameEntry::Scene->RefreshMainCamera();
-    // The racers walk the level's navigation mesh, built from its walkable ground now that the
-    // ground is awake.
-    if (auto* nav = engine->GetService<engine::NavMesh>()) nav->Build(*scene);
+    // The racers walk the level's navigation mesh: baked beside the scene by the build, checked
+    // against the walkable ground now that the ground is awake (built now when it does not fit).
+    if (auto* nav = engine->GetService<engine::NavMesh>()) {
+        std::string baked;
+        std::string error;
+        if (GameEntry::Resource)
+            GameEntry::Resource->ReadNow(engine::NavMesh::BakedPathFor(scenePath), baked, error);
+        nav->Load(*scene, baked);
+    }
 
     UICamera = engine::Handle<engine::GameObject>(engine->FindWithTag("UICamera"));
     if (!UICamera) s_log.Error("The level scene '{}' has no object tagged \"UICamera\".", scenePath);

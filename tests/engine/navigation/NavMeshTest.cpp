@@ -107,3 +107,52 @@ TEST_F(NavMeshes, ClearingOrBuildingFromNothingLeavesNoMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bake of the strip is taken while the strip is as it was baked, and refused (with the mesh
+// built again and a warning naming the scene) when it is missing, unreadable or of other ground.
+TEST_F(NavMeshes, ABakeIsTakenForItsOwnGroundAndRebuiltWhenMissingUnreadableOrStale) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    for (const auto& root : engine.ActiveScene().Roots())
+        NavMesh::GatherWalkableGeometry(*root, vertices, indices);
+    std::vector<unsigned char> tile;
+    ASSERT_TRUE(nav.Bake(vertices, indices, "Launch", tile));
+    const std::string good(tile.begin(), tile.end());
+    std::string stale = good;
+    std::string garbage(good.size(), 'x');
+
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        bool moveGround;
+        const char* logged;
+    };
+    const std::string empty;
+    const Case cases[] = {
+        {"its own ground", &good, false, "[Nav] loaded baked navigation mesh for Launch"},
+        {"no bake", &empty, false, "the baked navigation mesh of Launch is missing: building it now"},
+        {"not a tile", &garbage, false, "the baked navigation mesh of Launch is unreadable: building it now"},
+        {"moved ground", &stale, true, "the baked navigation mesh of Launch is stale: building it now"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.moveGround) island->GetTransform().SetPosition(Vec3(41.0f, 0.0f, 0.0f));
+        engine::LogCapture capture;
+        ASSERT_TRUE(nav.Load(engine.ActiveScene(), *c.bytes));
+        EXPECT_TRUE(capture.Contains(c.logged)) << c.logged;
+        EXPECT_EQ(capture.Contains("[Nav] built navigation mesh for Launch"), c.bytes != &good);
+        std::vector<Vec3> corners;
+        EXPECT_EQ(nav.FindPath(Vec3(0.0f, 0.0f, -15.0f), Vec3(2.0f, 2.0f, 40.0f), corners),
+                  NavPathStatus::kComplete);
+    }
+}
+
+TEST(NavMeshBakes, SitBesideTheirScene) {
+    EXPECT_EQ(NavMesh::BakedPathFor("Assets/GameMain/Scenes/Level_01.scene"),
+              "Assets/GameMain/Scenes/Level_01.navmesh");
+    EXPECT_EQ(NavMesh::BakedPathFor("Scenes/a.b/Level"), "Scenes/a.b/Level.navmesh");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsFixture.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,65 @@ TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsThereAndOneGoneFirstLetsG
     engine.Frame(0.02f);
     engine.Destroy(ground);
     engine.Frame(0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+// An object growing step by step (a food popping in, a body punch-scaling): each step the ray
+// meets the shape at its new size, whether it rests, rides a kinematic body or hangs under one.
+TEST(RescaledShapes, AreMetAtTheirNewSizeEveryStep) {
+    enum class Kind { kSphere, kBox, kCapsule };
+    enum class Holder { kNone, kBody, kBodyParent };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Holder holder;
+    };
+    const Case cases[] = {
+        {"resting sphere", Kind::kSphere, Holder::kNone},
+        {"resting box", Kind::kBox, Holder::kNone},
+        {"resting capsule", Kind::kCapsule, Holder::kNone},
+        {"sphere on a body", Kind::kSphere, Holder::kBody},
+        {"box on a body", Kind::kBox, Holder::kBody},
+        {"capsule under a body", Kind::kCapsule, Holder::kBodyParent},
+        {"box under a body", Kind::kBox, Holder::kBodyParent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine engine;
+        engine::PhysicsWorld world(engine);
+        GameObject& root = engine.CreateObject("root");
+        GameObject& shape = c.holder == Holder::kBodyParent ? engine.CreateObject("part", &root) : root;
+        if (c.holder != Holder::kNone) root.AddComponent<engine::RigidBody>()->SetKinematic(true);
+        // Half a unit across the ray's way (along z) at scale 1.
+        switch (c.kind) {
+            case Kind::kSphere:
+                shape.AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+                break;
+            case Kind::kBox:
+                shape.AddComponent<engine::BoxCollider>()->SetSize(Vec3(1.0f));
+                break;
+            case Kind::kCapsule: {
+                auto* capsule = shape.AddComponent<engine::CapsuleCollider>();
+                capsule->SetRadius(0.5f);
+                capsule->SetHeight(3.0f);
+                break;
+            }
+        }
+        for (const float scale : {0.1f, 0.4f, 1.0f, 2.5f, 1.3f}) {
+            root.GetTransform().SetLocalScale(Vec3(scale));
+            engine.Frame(0.02f);
+            RaycastHit hit;
+            ASSERT_TRUE(world.Raycast(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f,
+                                      engine::PhysicsWorld::kAllLayers, hit))
+                << "scale " << scale;
+            // Bullet's ray test against small boxes is good to about a hundredth.
+            EXPECT_NEAR(hit.point.z, -0.5f * scale, 1e-2f) << "scale " << scale;
+        }
+        engine.Shutdown();
+    }
 }
 
 }  // namespace
