@@ -81,7 +81,8 @@ void BM_LevelFrameWithOneStep(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    for (int i = 0; i < 250; ++i) run.engine.Frame(kFrame);  // racers spread out, foods shown
+    for (int i = 0; i < 250; ++i)
+        run.engine.Frame(kFrame);  // racers spread out, foods shown
     for (auto _ : state) {
         run.engine.Frame(kFrame);
         if (run.State() != KivSpace::GameState::Start) {

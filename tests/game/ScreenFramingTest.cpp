@@ -18,8 +18,8 @@ using engine::Vec3;
 using KivSpace::Camerafollow;
 using KivSpace::ViewPort;
 
-// The widest stage of the levels (the camera settings frame it with a margin), and where the player's racer may run on it: the middle and
-// a step in from either edge.
+// The widest stage of the levels (the camera settings frame it with a margin), and where the player's racer
+// may run on it: the middle and a step in from either edge.
 constexpr float kStageWidth = 26.0f;
 constexpr float kStageZ = 40.0f;
 
