@@ -465,6 +465,7 @@ TEST_P(KnockBacks, LastAtLeastTheIntervalSpillTheFoodsAndGetUpAtLevelZero) {
           {"Player.deathkInterval", "1.5"}});
     PlayerEntity& racer = c.player ? static_cast<PlayerEntity&>(Racer<MyPlayerEntity>(100, {0, 0, 30}, 12))
                                    : Racer<AIPlayerEntity1>(101, {0, 0, 30}, 12);
+    racer.MouseDown = c.player;  // the player's finger stays on the stick through the throw
     Step(3);
     ASSERT_TRUE(racer.MoveAgent->IsGrounded());
     const int publicFoods = FoodsManager::Instance()->PublicFoods.FoodsCount();
@@ -553,6 +554,7 @@ TEST_F(RacerStates, ARacerThrownOffTheTrackGetsUpNearItsStagesMarker) {
 TEST_F(RacerStates, ACheckpointFightEndsOnlyWithTheRacersOwnEvent) {
     auto& ai = Racer<AIPlayerEntity1>(101, {-3, 0, 30}, 12);
     auto& me = Racer<MyPlayerEntity>(100, {3, 0, 30}, 12);
+    me.MouseDown = true;  // steered into the fight
     const int fightEvent = GameCheckFightEvent::EventId();
     const int listeners = GameEntry::Event->Count(fightEvent);
     ai.ChangeState(S::PlayerCheckFight);
