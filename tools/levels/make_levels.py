@@ -55,6 +55,14 @@ LOOKS = {
                "ambient": "#9A7050", "props": "trees", "prop": "#D9582B", "trunk": "#5A3A22"},
     "city": {"ground": "#8E949C", "track": "#4A4F58", "edge": "#F2F2F2", "sky": "#B8C8D8", "sun": "#FFFFFF",
              "ambient": "#7A808A", "props": "towers", "prop": "#6A7A90", "trunk": "#D0D8E0"},
+    "sunset": {"ground": "#C96A4A", "track": "#F2C49B", "edge": "#7A2E3A", "sky": "#F59E72", "sun": "#FFD0A0",
+               "ambient": "#8A5060", "props": "palms", "prop": "#5A7A3A", "trunk": "#5A3A2A"},
+    "jungle": {"ground": "#2F6B3A", "track": "#B8A77A", "edge": "#E0C040", "sky": "#B8E0A0", "sun": "#FFF8D0",
+               "ambient": "#507850", "props": "trees", "prop": "#1E7A3A", "trunk": "#5A4020"},
+    "mint": {"ground": "#9FE0C8", "track": "#F4FFF8", "edge": "#2FAF8F", "sky": "#D8FFF0", "sun": "#FFFFFF",
+             "ambient": "#90B0A8", "props": "lollipops", "prop": "#4FC8A8", "trunk": "#FFFFFF"},
+    "dusk": {"ground": "#4A3A6A", "track": "#8A80B0", "edge": "#FF9A5A", "sky": "#6A4A8A", "sun": "#FFC8A0",
+             "ambient": "#5A4A7A", "props": "crystals", "prop": "#FF9A5A", "trunk": "#FFD86B"},
 }
 
 LEVELS = {
@@ -84,16 +92,16 @@ LEVELS = {
                  "rails": True, "gates": {0: {"guards": [2], "wall": 2}, 1: {"guards": [3, 4]}, 2: {"guards": [4]}},
                  "look": "city"},
     "Level_12": {"stages": 3, "length": 42.0, "width": 26.0, "rows": 9, "per_row": 7, "shift": [0, 9, 0],
-                 "gates": {0: {"guards": [4]}, 1: {"guards": [5, 5], "wall": 4}}, "look": "beach"},
+                 "gates": {0: {"guards": [4]}, 1: {"guards": [5, 5], "wall": 4}}, "look": "sunset"},
     "Level_13": {"stages": 5, "length": 21.0, "width": 28.0, "rows": 5, "per_row": 7, "shift": [0, -8, -10, -4, 0],
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4, 4]},
-                           3: {"guards": [5], "wall": 4}}, "look": "snow"},
+                           3: {"guards": [5], "wall": 4}}, "look": "jungle"},
     "Level_14": {"stages": 4, "length": 32.0, "width": 24.0, "rows": 7, "per_row": 6, "shift": [0, 7, 7, 0],
                  "gates": {0: {"guards": [3, 4]}, 1: {"guards": [5]}, 2: {"guards": [5, 6], "wall": 4}},
-                 "look": "lava"},
+                 "look": "mint"},
     "Level_15": {"stages": 4, "length": 26.0, "width": 30.0, "rows": 6, "per_row": 8, "shift": [0, 9, 0, -3],
                  "rails": True, "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4, 4]}},
-                 "look": "night"},
+                 "look": "dusk"},
 }
 LINK = 12.0  # length along the track of the slanted piece joining two stages
 GUARD_RENDER_IDS = [10100, 10101, 10102, 10103, 10104]
@@ -251,7 +259,7 @@ def prop(kind, name, x, z, rng, look):
                  "material": {"shader": "unlit", "color": look["prop"] if k != 1 else look["trunk"]}}]))
     elif kind == "towers":
         w = rng.uniform(3, 6)
-        tall = rng.uniform(6, 16)
+        tall = rng.uniform(4, 10)
         parts.append(obj("Block", position=(0, tall / 2, 0), components=[
             {"type": "MeshRenderer", "mesh": "cube", "size": [w, tall, w], "material": main}]))
         parts.append(obj("Roof", position=(0, tall + 0.2, 0), components=[
@@ -418,7 +426,9 @@ def level(name, d):
             for px, pz, ln, yaw in pieces:
                 if abs(z - pz) <= ln / 2 * math.cos(math.radians(yaw)) + 0.01:
                     cx = px + (z - pz) * math.tan(math.radians(yaw))
-            x = cx + side * (width / 2 + rng.uniform(4.0, 14.0))
+            # Tall props keep further out, so they do not stand between the camera and the track.
+            out = 9.0 if look["props"] == "towers" else 4.0
+            x = cx + side * (width / 2 + rng.uniform(out, out + 10.0))
             scenery.append(prop(look["props"], f"Prop{n}", round(x, 2), round(z + rng.uniform(-2, 2), 2), rng, look))
             n += 1
         z += rng.uniform(7.0, 11.0)
