@@ -93,7 +93,7 @@ LEVELS = {
                  "look": "city"},
     "Level_12": {"stages": 3, "length": 42.0, "width": 26.0, "rows": 9, "per_row": 7, "shift": [0, 9, 0],
                  "gates": {0: {"guards": [4]}, 1: {"guards": [5, 5], "wall": 4}}, "look": "sunset"},
-    "Level_13": {"stages": 5, "length": 21.0, "width": 28.0, "rows": 5, "per_row": 7, "shift": [0, -8, -10, -4, 0],
+    "Level_13": {"stages": 5, "length": 20.0, "width": 28.0, "rows": 5, "per_row": 7, "shift": [0, -8, -10, -4, 0],
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4, 4]},
                            3: {"guards": [5], "wall": 4}}, "look": "jungle"},
     "Level_14": {"stages": 4, "length": 32.0, "width": 24.0, "rows": 7, "per_row": 6, "shift": [0, 7, 7, 0],
