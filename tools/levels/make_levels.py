@@ -89,7 +89,7 @@ LEVELS = {
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3]}, 2: {"guards": [4], "wall": 3}, 3: {"guards": [5]}},
                  "look": "crystal"},
     "Level_11": {"stages": 4, "length": 22.0, "width": 30.0, "rows": 6, "per_row": 7, "shift": [0, 8, 0, -4],
-                 "rails": True, "gates": {0: {"guards": [2], "wall": 2}, 1: {"guards": [3, 4]}, 2: {"guards": [4]}},
+                 "rails": True, "gates": {0: {"guards": [3], "wall": 3}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}},
                  "look": "city"},
     "Level_12": {"stages": 3, "length": 42.0, "width": 26.0, "rows": 9, "per_row": 7, "shift": [0, 9, 0],
                  "gates": {0: {"guards": [4]}, 1: {"guards": [5, 5], "wall": 4}}, "look": "sunset"},
@@ -287,7 +287,9 @@ def gate_gaps(finish_x, width, guards, wall):
         taken.append(min(near, key=lambda x: (abs(abs(x - finish_x) - 7.0), x)))
     wall_x = None
     if wall:
-        far = [x for x in slots if free(x, GAP + 1.0)]
+        # Not hard by the edge: a board wide enough to lead a racer into the wall's gap stays
+        # beside it, so no racer is caught in the corner between the gap and the edge.
+        far = [x for x in slots if free(x, GAP + 1.0) and abs(x) <= edge - 2.5]
         if not far:
             raise ValueError("no room for a wall in a gate")
         wall_x = max(far, key=lambda x: (abs(x), x))
