@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         };
         if (o.autoplay)
             engine.CreateObjectIn(engine.PersistentScene(), "AutoPlayer")
-                .AddComponent<KivSpace::AutoPlayer>();
+                .AddComponent<KivSpace::AutoPlayer>(o.idle);
 
         // Headless and off-screen frames are one physics step long: the simulation is the same
         // at any frame length, and fewer frames make a faster run.

@@ -32,6 +32,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--press", presses, "Press KEY at game time SECONDS, as KEY@SECONDS (repeatable)");
     cli.add_flag("--autoplay", o.autoplay,
                  "Play by itself: tap start, steer the racer with the joystick, tap the result button");
+    cli.add_flag("--idle", o.idle, "With --autoplay: tap the buttons but never steer the racer");
     cli.add_option("--quit-after-levels", o.quitAfterLevels, "Quit once this many levels have been played");
     cli.add_option("--max-seconds", o.maxSeconds, "Quit after this much game time");
     cli.add_option("--report", o.report, "Append one JSON line per finished level to this file");

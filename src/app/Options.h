@@ -26,6 +26,7 @@ struct Options {
     uint64_t seed = 1;
     std::vector<ScriptedPress> presses;  // in the order of their times
     bool autoplay = false;
+    bool idle = false;  // with autoplay: the stick is never touched
     int quitAfterLevels = 0;
     double maxSeconds = 0.0;
     std::string report;

@@ -10,6 +10,8 @@
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/LevelGame.h"
 #include "kiv/game/UserComponent.h"
+#include "kiv/racers/PlayerEntity.h"
+#include "kiv/racers/PlayerManager.h"
 #include "kiv/services/AnalysisEvent.h"
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/UIExtension.h"
@@ -185,6 +187,20 @@ TEST_F(GameFixture, TheAutoPlayerTapsStartAndTheResultButtonAfterASecond) {
     EXPECT_EQ(game().State, GameState::Finish);
     ASSERT_TRUE(WaitForState(GameState::Start));  // replayed and started again
     EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 0);
+}
+
+TEST_F(GameFixture, AnIdleAutoPlayerStartsTheLevelButNeverSteers) {
+    engine->CreateObjectIn(engine->PersistentScene(), "bot").AddComponent<KivSpace::AutoPlayer>(true);
+    ASSERT_TRUE(WaitForState(GameState::Start));
+    Frames(240);
+    const KivSpace::PlayerEntity* me = nullptr;
+    for (const auto& h : KivSpace::PlayerManager::Instance()->_playerEntitys)
+        if (const KivSpace::PlayerEntity* p = h.Get();
+            p && p->Data && p->Data->PlayerType == KivSpace::PlayerType::MyPlayer)
+            me = p;
+    ASSERT_NE(me, nullptr);
+    EXPECT_FALSE(me->MouseDown);
+    EXPECT_TRUE(me->IsInState(KivSpace::PlayerState::PlayerIdle));
 }
 
 }  // namespace

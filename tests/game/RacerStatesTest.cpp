@@ -151,15 +151,13 @@ protected:
     }
 };
 
-TEST_F(LevelRacers, ComputerRacersStandUntilTheLevelStartsWhileThePlayerRunsAtOnce) {
+TEST_F(LevelRacers, EveryRacerStandsUntilTheLevelStartsAndThePlayerUntilItIsSteered) {
     Frames(60);
-    for (PlayerEntity* r : racers) {
-        if (r == player) {
-            EXPECT_TRUE(r->IsInState(S::PlayerRun));
-        } else {
-            EXPECT_TRUE(r->IsInState(S::PlayerIdle)) << static_cast<int>(r->Data->PlayerType);
-        }
-    }
+    for (PlayerEntity* r : racers)
+        EXPECT_TRUE(r->IsInState(S::PlayerIdle)) << static_cast<int>(r->Data->PlayerType);
+    engine::Joystick::OnPress.Invoke({0.0f, 1.0f});
+    Frames(3);
+    EXPECT_TRUE(player->IsInState(S::PlayerRun));
     game().StartGame();
     ASSERT_EQ(game().State, GameState::Start);
     NextStep();
@@ -199,6 +197,38 @@ TEST_F(LevelRacers, TheStickSteersThePlayerAndReleasingItKeepsTheRacerRunning) {
     EXPECT_EQ(engine::Joystick::OnDrag.ListenerCount(), listeners - 1);
     engine::Joystick::OnDrag.Invoke({1.0f, 0.0f});
     EXPECT_EQ(player->MoveDir.x, 0.0f);
+}
+
+TEST_F(LevelRacers, ARacerThatFallsOffTheTrackComesBackStandingUntilSteeredOrDecidedAnew) {
+    game().StartGame();
+    engine::Joystick::OnPress.Invoke({1.0f, 0.0f});
+    Frames(10);
+    ASSERT_TRUE(player->IsInState(S::PlayerRun));
+    PlayerEntity* computer = racers[0] == player ? racers[1] : racers[0];
+    // Both thrown off sideways, still heading the way they were knocked.
+    for (PlayerEntity* r : {static_cast<PlayerEntity*>(player), computer}) {
+        r->MoveDir = {1.0f, 0.0f, 0.0f};
+        r->GetTransform().SetPosition({40.0f, -12.0f, 30.0f});
+    }
+    Frames(2);
+    EXPECT_FALSE(player->MouseDown);
+    EXPECT_EQ(player->MoveDir, Vec3(0.0f));
+    ASSERT_TRUE(RunUntil([&] { return player->MoveAgent->IsGrounded(); }, 600));
+    Frames(5);
+    const Vec3 landed = player->GetTransform().Position();
+    Frames(60);
+    EXPECT_TRUE(player->IsInState(S::PlayerIdle));
+    EXPECT_LT(FlatDistance(player->GetTransform().Position(), landed), 1e-3f);
+    // The computer racer looks for food again instead of running on toward the edge.
+    EXPECT_TRUE(computer->IsInState(S::PlayerFindFoods) || computer->IsInState(S::PlayerRun))
+        << ToString(computer->CurrentState());
+    EXPECT_NE(computer->MoveDir, Vec3(1.0f, 0.0f, 0.0f));
+
+    // A finger still on the stick steers it again.
+    engine::Joystick::OnDrag.Invoke({0.0f, 1.0f});
+    Frames(30);
+    EXPECT_TRUE(player->IsInState(S::PlayerRun));
+    EXPECT_GT(player->GetTransform().Position().z - landed.z, 1.0f);
 }
 
 TEST_F(LevelRacers, TestKeysChangeThePlayersExperienceAndTheCameraFollowsTheNewBody) {
@@ -435,6 +465,7 @@ TEST_P(KnockBacks, LastAtLeastTheIntervalSpillTheFoodsAndGetUpAtLevelZero) {
           {"Player.deathkInterval", "1.5"}});
     PlayerEntity& racer = c.player ? static_cast<PlayerEntity&>(Racer<MyPlayerEntity>(100, {0, 0, 30}, 12))
                                    : Racer<AIPlayerEntity1>(101, {0, 0, 30}, 12);
+    racer.MouseDown = c.player;  // the player's finger stays on the stick through the throw
     Step(3);
     ASSERT_TRUE(racer.MoveAgent->IsGrounded());
     const int publicFoods = FoodsManager::Instance()->PublicFoods.FoodsCount();
@@ -523,6 +554,7 @@ TEST_F(RacerStates, ARacerThrownOffTheTrackGetsUpNearItsStagesMarker) {
 TEST_F(RacerStates, ACheckpointFightEndsOnlyWithTheRacersOwnEvent) {
     auto& ai = Racer<AIPlayerEntity1>(101, {-3, 0, 30}, 12);
     auto& me = Racer<MyPlayerEntity>(100, {3, 0, 30}, 12);
+    me.MouseDown = true;  // steered into the fight
     const int fightEvent = GameCheckFightEvent::EventId();
     const int listeners = GameEntry::Event->Count(fightEvent);
     ai.ChangeState(S::PlayerCheckFight);

@@ -18,9 +18,10 @@ using engine::Vec3;
 using KivSpace::Camerafollow;
 using KivSpace::ViewPort;
 
-// The widest stage of the levels (the camera settings frame it with a margin), and where the player's racer
+// The widest track of the levels (its stage marker's trigger, which the views frame, stands two
+// units out on either side), and where the player's racer
 // may run on it: the middle and a step in from either edge.
-constexpr float kStageWidth = 26.0f;
+constexpr float kStageWidth = 32.0f;
 constexpr float kStageZ = 40.0f;
 
 // The level's camera rig (root -> arm -> camera point with the camera) under the game's own
@@ -53,7 +54,7 @@ protected:
         camera = point->AddComponent<engine::Camera>();
         camera->SetFov(50.0f);  // the level scenes' camera
         follower = root.AddComponent<Camerafollow>();
-        follower->SetStageCentres({Vec3(0, 0, kStageZ)});
+        follower->SetStages({Vec3(0, 0, kStageZ)}, kStageWidth + 4.0f);
         racer = &engine.CreateObject("Racer");
     }
     void TearDown() override {

@@ -36,6 +36,7 @@ bool ReadCameraViewPortSetting(const nlohmann::json& j, const std::string& where
                    out.frameWidth);
         out.frameWidth = 0.0f;
     }
+    f.Get("frameStage", out.frameStage);
     return true;
 }
 

@@ -4,7 +4,8 @@
 //
 // Fields: "portName" (label only) [""], "rotate" (degrees) [0], "evel" (degrees) [0],
 // "offset" [0, 0, 0], "rotateT" [0.05], "offsetT" [0.05], "frameWidth" [0]: the width across
-// the view at the target that stays in view on any screen shape (0: the offset as it is). A factor is the
+// the view at the target that stays in view on any screen shape (0: the offset as it is),
+// "frameStage" [false]: frame the level's widest stage instead, once the level has told it. A factor is the
 // share of the remaining gap closed per physics step: 0 never arrives and above 1 overshoots, so values
 // outside (0, 1] are reported (and kept: tuning may want them).
 #pragma once
@@ -26,6 +27,8 @@ struct CameraViewPortSettingSo {
     float rotateT = 0.05f;
     float offsetT = 0.05f;
     float frameWidth = 0.0f;
+    // Frame the level's widest stage instead of frameWidth once the level has told its stages.
+    bool frameStage = false;
 
     // Reads a settings file of one pose; `fileName` names it in messages. False on unreadable
     // text or when the file is not an object.

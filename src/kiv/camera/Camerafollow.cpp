@@ -73,6 +73,7 @@ void Camerafollow::ChangeViewPort() {
     m_CahcedPort = m_Viewport;
     const CameraViewPortSettingSo& s = setting->CameraSetting(m_Viewport);
     m_frameWidth = s.frameWidth;
+    m_frameStage = s.frameStage;
     CustomView(s.offset, s.rotate, s.evel, s.rotateT, s.offsetT);
     s_log.Debug("view {} ('{}')", ToString(m_Viewport), s.portName);
 }
@@ -99,12 +100,12 @@ float Camerafollow::ScreenFit() const {
     const engine::Camera* camera = m_camera.Get();
     if (!camera) return 1.0f;
     // From the unscaled pose, so that the zoom by level still moves the camera out on top.
-    return FrameDistanceScale(targetPointPos, camera->Fov(), camera->Aspect(), m_frameWidth);
+    return FrameDistanceScale(targetPointPos, camera->Fov(), camera->Aspect(), FrameWidth());
 }
 
 engine::Vec3 Camerafollow::FramedTargetPosition(const engine::Vec3& target) const {
     const engine::Camera* camera = m_camera.Get();
-    if (!camera || m_frameWidth <= 0.0f || m_StageCentres.empty()) return target;
+    if (!camera || FrameWidth() <= 0.0f || m_StageCentres.empty()) return target;
     // The stage whose centre is nearest along the track.
     const engine::Vec3 forward = engine::math::EulerToQuat(targetHRotateEuler) * engine::Vec3(0, 0, 1);
     const engine::Vec3 right = engine::math::EulerToQuat(targetHRotateEuler) * engine::Vec3(1, 0, 0);
@@ -118,7 +119,7 @@ engine::Vec3 Camerafollow::FramedTargetPosition(const engine::Vec3& target) cons
     // far the view may stand off the centre line.
     const float depth = -(scaleTargetPointPos.z * ScreenFit());
     const float halfSeen = depth * std::tan(glm::radians(camera->Fov()) * 0.5f) * camera->Aspect();
-    const float slack = std::max(0.0f, halfSeen - m_frameWidth * 0.5f);
+    const float slack = std::max(0.0f, halfSeen - FrameWidth() * 0.5f);
     const float lateral = glm::dot(target - *nearest, right);
     return target - right * (lateral - std::clamp(lateral, -slack, slack));
 }

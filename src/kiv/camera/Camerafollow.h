@@ -44,6 +44,8 @@ public:
     // The width across the view at the target that every screen shape keeps in view (from the
     // view port's setting; 0 frames nothing), and the camera under the camera point.
     float m_frameWidth = 0.0f;
+    bool m_frameStage = false;  // the view frames the widest stage when there is one
+    float m_stageWidth = 0.0f;
     engine::Handle<engine::Camera> m_camera;
     // Points on the centre lines of the level's stages (the stage markers). With them, the rig
     // stays beside its target only as far as the stage's whole width stays in view.
@@ -63,7 +65,14 @@ public:
     // How far the camera stands out beyond the pose's offset for the screen's shape (at least 1):
     // the camera point glides toward scaleTargetPointPos times this.
     float ScreenFit() const;
-    void SetStageCentres(std::vector<engine::Vec3> centres) { m_StageCentres = std::move(centres); }
+    // The level's stages: points on their centre lines, and the width of the widest one (0 when
+    // unknown), which the views that frame the stage keep in view.
+    void SetStages(std::vector<engine::Vec3> centres, float widestStage) {
+        m_StageCentres = std::move(centres);
+        m_stageWidth = widestStage;
+    }
+    // The width across the view at the target that stays in view (0: none).
+    float FrameWidth() const { return m_frameStage && m_stageWidth > 0.0f ? m_stageWidth : m_frameWidth; }
     // Where the rig's root heads for when following `target`: the target, moved across the view
     // toward the nearest stage centre line as far as the stage's width needs.
     engine::Vec3 FramedTargetPosition(const engine::Vec3& target) const;

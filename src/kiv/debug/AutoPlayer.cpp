@@ -54,7 +54,7 @@ void AutoPlayer::Update(float) {
     }
     if (game.State == GameState::Start) {
         if (m_startedAt < 0.0) m_startedAt = GetEngine().GetTime().time;
-        if (PlayerEntity* me = PlayersRacer()) Steer(*me);
+        if (PlayerEntity* me = PlayersRacer(); me && !m_idle) Steer(*me);
         return;
     }
     m_startedAt = -1.0;
@@ -220,7 +220,9 @@ void AutoPlayer::Steer(PlayerEntity& me) {
         }
     }
     const engine::Transform* finish = DataManager::Instance()->FinishTransform();
-    if (!throughGate && finish && ready && !NextGate(me).found) {
+    // With nothing left to take and no gate it can pass, it walks on toward the line: between
+    // two stages, or after a fall, the foods of the next stage lie that way.
+    if (!throughGate && finish && (!haveTarget || (ready && !NextGate(me).found))) {
         // Through the stages toward the line: a stage without foods left is crossed too.
         target = Flat(finish->Position());
         haveTarget = true;

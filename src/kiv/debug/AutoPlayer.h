@@ -18,6 +18,9 @@ class PlayerEntity;
 class AutoPlayer : public engine::Component {
 public:
     AutoPlayer() { SetTickMask(kTickUpdate); }
+    // An idle player taps the buttons but never touches the stick: what a level does to a
+    // racer nobody steers.
+    explicit AutoPlayer(bool idle) : m_idle(idle) { SetTickMask(kTickUpdate); }
     void Update(float dt) override;
 
     static constexpr float ResultButtonDelay = 1.0f;
@@ -55,6 +58,7 @@ private:
     // How far along the track the last gate behind the racer stands (lowest float without one).
     float LastGatePassed(const PlayerEntity& me) const;
     void Steer(PlayerEntity& me);
+    bool m_idle = false;
     int m_resultSerial = 0;
     double m_resultOpenedAt = 0.0;
     bool m_pressed = false;

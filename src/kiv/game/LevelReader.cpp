@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "framework/config/ConfigService.h"
 #include "framework/resource/ResourceService.h"
 #include "framework/scene/SceneService.h"
@@ -16,6 +17,7 @@
 #include "kiv/game/StageIndexComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KivSpace {
 
@@ -89,12 +91,16 @@ void LevelReader::Read(const std::string& scenePath) {
     for (FoodsStageIndex* s : stages)
         m_stages.emplace_back(s);
     if (Camerafollow* follower = CameraFollower.Get()) {
-        // The markers stand on the stages' centre lines: the camera keeps the stage around the
-        // target in view by them.
+        // The markers stand on the stages' centre lines and their triggers cover the stages: the
+        // camera keeps the stage around the target in view by them.
         std::vector<engine::Vec3> centres;
-        for (FoodsStageIndex* s : stages)
+        float widest = 0.0f;
+        for (FoodsStageIndex* s : stages) {
             centres.push_back(s->GetTransform().Position());
-        follower->SetStageCentres(std::move(centres));
+            if (const engine::BoxCollider* box = s->GetGameObject().GetComponent<engine::BoxCollider>())
+                widest = std::max(widest, box->Size().x * std::abs(s->GetTransform().LossyScale().x));
+        }
+        follower->SetStages(std::move(centres), widest);
     }
 
     const int halving = GameEntry::Config ? GameEntry::Config->GetInt("Foods.halving") : 1;

@@ -73,6 +73,8 @@ void MyPlayerEntity::JoystickDown(engine::Vec2 dir) {
 
 void MyPlayerEntity::JoystickMove(engine::Vec2 dir) {
     SetMoveDirXZ(dir);
+    // A finger still on the stick steers a racer that has just come back from a fall.
+    if (glm::length(dir) > 1e-6f) MouseDown = true;
 }
 
 void MyPlayerEntity::JoystickUp(engine::Vec2) {}  // releasing keeps the racer running its way

@@ -64,6 +64,8 @@ void PlayerEntity::OnShow(const std::any& userData) {
 }
 
 void PlayerEntity::InitData() {
+    MoveDir = engine::Vec3(0.0f);
+    MouseDown = false;
     ChangeStageIndex(KivSpace::StageIndex::Stage1, false);
     EscapProtectedTime = Data->EscapProtectedTime;
     PursuitProtectedTime = Data->PursuitProtectedTime;
@@ -409,6 +411,10 @@ void PlayerEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     const PlayerState old = PlayerFsm->OldStateKey;
     if (old != PlayerState::PlayerRun && old != PlayerState::PlayerFindFoods)
         ReduceFoods(_curtotalExp, false);
+    // It comes back standing: the player's racer waits to be steered again and a computer racer
+    // decides anew, rather than running on along the direction it was knocked off in.
+    MoveDir = engine::Vec3(0.0f);
+    MouseDown = false;
     ChangeState(PlayerState::PlayerIdle);
     const engine::Vec3 relive =
         FoodsManager::Instance()->GetPlayerRelivePos(StageIndex) + engine::Vec3(0.0f, 30.0f, 0.0f);

@@ -41,7 +41,8 @@ public:
     int _serialId = 0;
     engine::Handle<KivSpace::PlayerRenderEntity> PlayerRenderEntity;
     KivSpace::StageIndex StageIndex = KivSpace::StageIndex::Stage1;
-    bool MouseDown = true;
+    // Whether the player's finger steers the racer: false until the stick is first touched.
+    bool MouseDown = false;
     std::unique_ptr<KivSpace::PlayerFsm> PlayerFsm;
     engine::Vec3 MoveDir{0.0f};
     std::shared_ptr<PlayerEntityData> Data;
