@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Limits.h"
+
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
@@ -34,7 +36,10 @@ bool OpenFile(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
+        // Capped and rotated: a long run keeps its last few megabytes, and each start begins a
+        // new file with the previous run's kept beside it ("kivrace.1.log").
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            path.string(), limits::kMaxLogFileBytes, limits::kLogFilesKept, true);
         file->set_pattern("%Y-%m-%d %H:%M:%S.%e %-5l %v");
         SharedLogger()->sinks().push_back(file);
         return true;

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -11,33 +12,13 @@ namespace engine {
 
 namespace {
 const Logger s_log{"Asset"};
-
-void LineAndColumn(std::string_view text, size_t offset, int& line, int& column) {
-    line = 1;
-    column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
 }  // namespace
 
 bool ObjectReader::ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out) {
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end());
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        int line = 0, column = 0;
-        LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-        std::string what = e.what();
-        if (auto pos = what.find(": "); pos != std::string::npos) what = what.substr(pos + 2);
-        s_log.Error("{}: line {}, column {}: {}", fileName, line, column, what);
-        return false;
-    }
+    std::string error;
+    if (ParseJsonText(text, out, error)) return true;
+    s_log.Error("{}: {}", fileName, error);
+    return false;
 }
 
 std::unique_ptr<Prefab> Prefab::Parse(std::string_view text, std::string name) {

@@ -34,6 +34,7 @@ public:
 
 private:
     bool m_ready = false;
+    std::string m_missing;
 };
 
 class ProcedurePreload : public framework::ProcedureBase {
@@ -45,18 +46,23 @@ public:
     // "Assets/GameMain/DataTables/<name>.<bytes|txt>"
     static std::string DataTableAssetPath(const std::string& name, bool fromBytes);
 
+    // Real seconds the preload may take before what is still missing is reported.
+    static constexpr float kTimeoutSeconds = 30.0f;
+
 private:
     struct Item {
         std::string name;
         bool loaded = false;
         bool failed = false;
+        std::string error;
     };
     Item& Track(std::string name);
-    void Mark(const std::string& name, bool ok);
+    void Mark(const std::string& name, bool ok, const std::string& error = {});
 
     ResourceMode m_mode;
     std::vector<Item> m_items;
     bool m_reportedFailure = false;
+    float m_seconds = 0.0f;
 };
 
 class ProcedureMain : public framework::ProcedureBase {
