@@ -239,8 +239,9 @@ int main(int argc, char** argv) {
             }
             if (display.window) display.window->SwapBuffers();
 
-            // Headless there is nobody to read the error panel: end the run, and say it failed.
-            if (display.window == nullptr && KivSpace::LoadFailed()) {
+            // Headless there is nobody to read the error panel: end the run (after the picture, if
+            // one was asked for), and say it failed.
+            if (display.window == nullptr && KivSpace::LoadFailed() && screenshotTaken) {
                 s_log.Error("a load failed; quitting");
                 exitCode = 1;
                 break;

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!scene && !object) return 0;
     engine.Frame(0.02f);
+    // Freed at the end of the next run's frame.
     if (scene) engine.UnloadScene(*scene);
     if (object) engine.Destroy(*object);
-    engine.Frame(0.02f);
     return 0;
 }

@@ -9,12 +9,54 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace KivSpace {
 
 namespace {
 const engine::Logger s_log{"Load"};
 // Above every form and the splash.
 constexpr int kSortingOrder = 32000;
+// Characters per line at the panel's font size on the reference width; labels do not wrap.
+constexpr size_t kLineLength = 36;
+
+// Greedy wrap at spaces; a longer word (an asset path) is cut where the line is full.
+std::string Wrapped(std::string_view text) {
+    std::string out;
+    size_t line = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            out += '\n';
+            line = 0;
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_of(" \n", i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(i, end - i);
+        while (!word.empty()) {
+            if (line > 0 && line + 1 + word.size() > kLineLength) {
+                out += '\n';
+                line = 0;
+            }
+            if (line > 0) {
+                out += ' ';
+                ++line;
+            }
+            const size_t take = std::min(word.size(), kLineLength - line);
+            out.append(word.substr(0, take));
+            line += take;
+            word.remove_prefix(take);
+            if (!word.empty()) {
+                out += '\n';
+                line = 0;
+            }
+        }
+        i = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    }
+    return out;
+}
 }  // namespace
 
 bool LoadFailed() {
@@ -68,7 +110,8 @@ void LoadFailurePanel::Show(std::string_view message, std::function<void()> retr
     m_retry = std::move(retry);
     m_shown = true;
     if (m_label)
-        m_label->SetText(m_message + (m_retry ? "\n\nTap to try again." : "\n\nThe game can not go on."));
+        m_label->SetText(Wrapped(m_message) +
+                         (m_retry ? "\n\nTap to try again." : "\n\nThe game can not go on."));
     GetGameObject().SetActive(true);
 }
 
