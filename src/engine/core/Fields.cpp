@@ -34,11 +34,7 @@ bool ParseHexColour(const std::string& text, Vec4& out) {
 // A number becomes a float only when it is finite and within the field limit: a double beyond
 // the float range does not convert at all, and huge sizes poison every later sum.
 bool ToFloat(const nlohmann::json& v, float& out) {
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > limits::kMaxFieldMagnitude) return false;
-    out = static_cast<float>(d);
-    return true;
+    return ToFieldFloat(v, out);
 }
 
 bool ToInt(const nlohmann::json& v, int& out) {
@@ -73,6 +69,14 @@ bool ReadFloats(const nlohmann::json& v, float* out) {
     return true;
 }
 }  // namespace
+
+bool ToFieldFloat(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > limits::kMaxFieldMagnitude) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 Fields::Fields(const nlohmann::json& object, std::string where)
     : m_object(object.is_object() ? &object : &EmptyObject()), m_where(std::move(where)) {}
