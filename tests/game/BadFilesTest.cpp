@@ -111,8 +111,9 @@ const std::vector<BadFile>& Rows() {
              const fs::path f = s.assets / "UI/UIForms/HomeForm.prefab";
              WriteText(f, ReplaceFirst(ReadText(f), "[", "[1e400, "));
          },
-         {"HomeForm.prefab: line", "number overflow"},
-         Outcome::Plays},
+         {"HomeForm.prefab: line", "number overflow",
+          "The form 'Assets/GameMain/UI/UIForms/HomeForm.prefab' could not be opened"},
+         Outcome::Reports},
         {"GameSettingNumberBeyondDouble",
          [](const Place& s) {
              const fs::path f = s.assets / "Settings/GameSetting.json";

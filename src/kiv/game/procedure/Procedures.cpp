@@ -8,6 +8,7 @@
 #include "framework/resource/ResourceService.h"
 #include "framework/setting/SettingService.h"
 #include "framework/sound/SoundService.h"
+#include "framework/ui/UIEvents.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/game/Constant.h"
 #include "kiv/game/Game.h"
@@ -196,11 +197,20 @@ void ProcedureMain::OnEnter(framework::ProcedureService&) {
         });
     m_loadToken = scenes->OnLevelSceneLoad.Add(
         [this](const std::string& name, const std::any& userData) { OnLevelSceneLoad(name, userData); });
+    if (GameEntry::Event)
+        m_formFailureToken = GameEntry::Event->Subscribe<framework::OpenUIFormFailureEventArgs>(
+            [](const void*, const framework::OpenUIFormFailureEventArgs& e) {
+                LoadFailurePanel::Report("The form '" + e.UIFormAssetName +
+                                         "' could not be opened: " + e.ErrorMessage);
+            });
     Game::Instance()->LoadHome();
     DoublyDoorManager::Instance()->Init();
 }
 
 void ProcedureMain::OnLeave(framework::ProcedureService&, bool) {
+    if (GameEntry::Event && m_formFailureToken)
+        GameEntry::Event->Unsubscribe(framework::OpenUIFormFailureEventArgs::EventId(), m_formFailureToken);
+    m_formFailureToken = 0;
     if (!LevelSceneManager::HasInstance()) return;
     LevelSceneManager::Instance()->OnLevelSceneLoadUpdate.Remove(m_updateToken);
     LevelSceneManager::Instance()->OnLevelSceneLoad.Remove(m_loadToken);

@@ -2,6 +2,7 @@
 // (package mode only), preload (config, data tables, dictionary, font), then the main procedure.
 #pragma once
 
+#include "framework/event/EventService.h"
 #include "framework/procedure/ProcedureBase.h"
 #include "kiv/game/LevelSceneManager.h"
 
@@ -78,6 +79,9 @@ public:
 private:
     LevelSceneLoadUpate::Token m_updateToken = 0;
     LevelSceneLoad::Token m_loadToken = 0;
+    // The four forms are the only way on from each step of the loop: a form that can not be
+    // opened is a load failure, shown like the others.
+    framework::EventService::Token m_formFailureToken = 0;
 };
 
 }  // namespace KivSpace
