@@ -95,6 +95,7 @@ std::filesystem::path SettingService::BackupPath() const {
 bool SettingService::Load() {
     m_root = nlohmann::json::object();
     m_dirty = false;
+    m_mainIsGood = false;
     std::error_code ec;
     // A dangling link is "there" too: it must be moved aside, not silently replaced.
     if (!std::filesystem::exists(std::filesystem::symlink_status(m_file, ec))) {
@@ -113,13 +114,17 @@ bool SettingService::Load() {
         LoadBackup();
         return false;
     }
+    m_mainIsGood = true;
     return true;
 }
 
 bool SettingService::LoadBackup() {
     const std::filesystem::path backup = BackupPath();
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) return false;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) {
+        s_log.Warn("No settings backup '{}'; starting from defaults.", backup.string());
+        return false;
+    }
     std::string text;
     std::string error;
     if (!engine::ReadRegularFile(backup, engine::limits::kMaxSettingsFileBytes, text, error) ||
@@ -156,6 +161,8 @@ void SettingService::MoveAside(const std::string& what) {
 // The file about to be replaced was read or written by us, so it is a good one: keep it. A hard
 // link keeps it without copying and without a moment in which the main file is missing.
 void SettingService::KeepBackup() {
+    // A bad file that could not be moved aside must not replace the last good copy.
+    if (!m_mainIsGood) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(m_file, ec))) return;
     std::filesystem::path staged = BackupPath();
@@ -204,6 +211,7 @@ bool SettingService::Save() {
     std::filesystem::rename(temp, m_file, ec);
     if (ec) return failed("renaming '" + temp.string() + "' failed: " + ec.message());
     SyncFolder(folder);
+    m_mainIsGood = true;
     if (m_failedSaves > 0)
         s_log.Info("Settings saved to '{}' after {} failed attempts.", m_file.string(), m_failedSaves);
     m_failedSaves = 0;

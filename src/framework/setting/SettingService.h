@@ -101,6 +101,8 @@ private:
     std::filesystem::path m_file;
     nlohmann::json m_root = nlohmann::json::object();
     bool m_dirty = false;
+    // Whether the file on disk is one we read whole or wrote: only such a file becomes the backup.
+    bool m_mainIsGood = false;
     int m_failedSaves = 0;
     float m_retryIn = 0.0f;
 };
