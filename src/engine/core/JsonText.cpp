@@ -7,10 +7,17 @@ namespace engine {
 namespace {
 
 // The DOM builder with its errors kept instead of thrown, with the place they happened.
+// Also counts the nesting as it goes: deeper than limits::kMaxJsonDepth ends the parse.
 class CheckedDomParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+
 public:
-    explicit CheckedDomParser(nlohmann::json& root)
-        : nlohmann::detail::json_sax_dom_parser<nlohmann::json>(root, false) {}
+    explicit CheckedDomParser(nlohmann::json& root) : Base(root, false) {}
+
+    bool start_object(std::size_t elements) { return Deeper() && Base::start_object(elements); }
+    bool start_array(std::size_t elements) { return Deeper() && Base::start_array(elements); }
+    bool end_object() { return --depth, Base::end_object(); }
+    bool end_array() { return --depth, Base::end_array(); }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
         failed = true;
@@ -20,8 +27,17 @@ public:
     }
 
     bool failed = false;
+    bool tooDeep = false;
     std::size_t position = 0;
     std::string message;
+
+private:
+    bool Deeper() {
+        if (++depth <= limits::kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    int depth = 0;
 };
 
 // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." -> the
@@ -81,18 +97,19 @@ int JsonNestingDepth(std::string_view text, int limit, size_t& offset) {
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
     // The parser itself keeps its own stack, but everything that walks the tree later (writers,
-    // object builders, the tree's own destructor in older versions) recurses: refuse deep trees
-    // before one is built.
-    size_t deepAt = 0;
-    if (JsonNestingDepth(text, limits::kMaxJsonDepth, deepAt) > limits::kMaxJsonDepth) {
-        error = LineAndColumnText(text, deepAt) + ": arrays and objects nested deeper than " +
-                std::to_string(limits::kMaxJsonDepth) + " levels";
-        return false;
-    }
+    // object builders, the tree's own destructor in older versions) recurses: deep trees are
+    // refused while they are read, before one is built.
     nlohmann::json root;
     try {
         CheckedDomParser sax(root);
         const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+        if (sax.tooDeep) {
+            size_t deepAt = 0;
+            JsonNestingDepth(text, limits::kMaxJsonDepth, deepAt);
+            error = LineAndColumnText(text, deepAt) + ": arrays and objects nested deeper than " +
+                    std::to_string(limits::kMaxJsonDepth) + " levels";
+            return false;
+        }
         if (!ok || sax.failed) {
             const size_t at = sax.position > 0 ? sax.position - 1 : 0;
             error = LineAndColumnText(text, at) + ": " +
