@@ -18,6 +18,7 @@
 #include "kiv/debug/AutoPlayer.h"
 #include "kiv/debug/LevelRecorder.h"
 #include "kiv/game/GameApp.h"
+#include "kiv/game/LoadFailure.h"
 #include "kiv/game/MathUtility.h"
 
 #include <algorithm>
@@ -191,6 +192,13 @@ int main(int argc, char** argv) {
             }
             if (display.window) display.window->SwapBuffers();
 
+            // Headless there is nobody to read the error panel: end the run (after the picture, if
+            // one was asked for), and say it failed.
+            if (display.window == nullptr && KivSpace::LoadFailed() && screenshotTaken) {
+                s_log.Error("a load failed; quitting");
+                exitCode = 1;
+                break;
+            }
             const int played = static_cast<int>(recorder.Records().size());
             if (o.quitAfterLevels > 0 && played >= o.quitAfterLevels &&
                 (!o.autoplay || recorder.UnloadedLevels() >= o.quitAfterLevels)) {

@@ -100,7 +100,7 @@ void Framework::Update(float dt) {
     m_procedure->Update(dt, real);
     m_sound->Update();
     m_objectPool->Update(m_engine.GetTime().unscaledTime);
-    m_setting->Update();
+    m_setting->Update(real);
 }
 
 }  // namespace framework

@@ -103,7 +103,9 @@ TEST(SettingService, SavingReplacesTheFileWholeThroughATemporaryFile) {
     EXPECT_TRUE(settings.HasUnsavedChanges());
 
     std::filesystem::remove(temp);
-    settings.Update();  // once a frame: writes what is unsaved
+    settings.Update(0.1f);  // a failed write is retried only after a pause
+    EXPECT_TRUE(settings.HasUnsavedChanges());
+    settings.Update(1.0f);
     EXPECT_FALSE(settings.HasUnsavedChanges());
     SettingService reloaded(file);
     ASSERT_TRUE(reloaded.Load());

@@ -1,6 +1,7 @@
 # Tests of framework.
 target_sources(kiv_framework_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EventServiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsKillTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ByteReaderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataRowTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataTableServiceTest.cpp

@@ -102,11 +102,15 @@ TEST_F(LevelSceneFixture, ProgressReachesOnlyTheHandlersOfTheSceneToPlay) {
     EXPECT_GT(progress.front(), 0.0f);
 }
 
-TEST_F(LevelSceneFixture, AFailedLoadRaisesNothingAndTheSlotStaysLoading) {
+TEST_F(LevelSceneFixture, AFailedLoadIsRaisedAsAFailureAndFreesTheSlot) {
+    std::vector<std::string> failed;
+    manager->OnLevelSceneLoadFailure.Add(
+        [&](const std::string& name, const std::string&) { failed.push_back(name); });
     manager->Load("Assets/GameMain/Scenes/Missing.scene", {});
     Frames(4);
     EXPECT_TRUE(loaded.empty());
-    EXPECT_EQ(manager->PlayScene.State, LevelSceneState::Loading);
+    EXPECT_EQ(failed, std::vector<std::string>{"Assets/GameMain/Scenes/Missing.scene"});
+    EXPECT_EQ(manager->PlayScene.State, LevelSceneState::None);
 }
 
 TEST(GameSetting, EachViewPicksItsCameraAndEveryOtherViewTheHomeCamera) {
@@ -150,8 +154,11 @@ TEST(UserSetting, StoresAllEightFieldsAndReadsBackWhatItCan) {
     const auto partial = nlohmann::json::parse(R"({"LogicLevelId": 2})").get<KivSpace::UserSetting>();
     EXPECT_EQ(partial.LogicLevelId, 2);
     EXPECT_EQ(partial.UILevelId, 1);  // missing members keep their defaults
-    EXPECT_THROW(nlohmann::json::parse(R"({"LogicLevelId": "two"})").get<KivSpace::UserSetting>(),
-                 nlohmann::json::exception);
+    // A member of the wrong type keeps its default; the others are still read.
+    const auto typo =
+        nlohmann::json::parse(R"({"LogicLevelId": "two", "GoldCount": 5})").get<KivSpace::UserSetting>();
+    EXPECT_EQ(typo.LogicLevelId, 0);
+    EXPECT_EQ(typo.GoldCount, 5);
 }
 
 TEST(CommonButton, APressDraggedOffAndReleasedStillClicksAndOnlyThePrimaryButtonCounts) {

@@ -1,5 +1,6 @@
 # Tests of game.
 target_sources(kiv_game_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BadFilesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EntityDataTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FoodsAndRacersTest.cpp

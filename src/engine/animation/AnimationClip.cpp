@@ -13,9 +13,10 @@ namespace {
 
 bool ReadVec3(const nlohmann::json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
-    for (const auto& e : v)
-        if (!e.is_number()) return false;
-    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    float f[3];
+    for (size_t i = 0; i < 3; ++i)
+        if (!ToFieldFloat(v[i], f[i])) return false;
+    out = Vec3(f[0], f[1], f[2]);
     return true;
 }
 
@@ -31,11 +32,11 @@ void ReadCurve(const Fields& clip, const nlohmann::json& track, const char* chan
     for (size_t i = 0; i < it->size(); ++i) {
         const auto& key = (*it)[i];
         Keyframe k;
-        if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !ReadVec3(key[1], k.value)) {
+        if (!key.is_array() || key.size() != 2 || !ToFieldFloat(key[0], k.time) ||
+            !ReadVec3(key[1], k.value)) {
             clip.Error(at, "key " + std::to_string(i) + ": expected [time, [x, y, z]]");
             continue;
         }
-        k.time = key[0].get<float>();
         if (k.time < 0.0f) {
             clip.Error(at, "key " + std::to_string(i) + ": negative time");
             continue;

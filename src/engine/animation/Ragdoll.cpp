@@ -177,7 +177,10 @@ void Ragdoll::BindParts() {
         int bestDepth = -1;
         for (size_t j = 0; j < m_parts.size(); ++j) {
             const Part& other = m_parts[j];
-            if (&other == &part || !other.object || !part.transform->IsChildOf(*other.transform)) continue;
+            // A part listed twice is not its own parent: that would make the chain below endless.
+            if (&other == &part || !other.object || other.transform == part.transform ||
+                !part.transform->IsChildOf(*other.transform))
+                continue;
             int depth = 0;
             for (const Transform* a = other.transform; a; a = a->Parent())
                 ++depth;

@@ -1,8 +1,13 @@
 #include "engine/core/Fields.h"
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -26,17 +31,52 @@ bool ParseHexColour(const std::string& text, Vec4& out) {
     return true;
 }
 
+// A number becomes a float only when it is finite and within the field limit: a double beyond
+// the float range does not convert at all, and huge sizes poison every later sum.
+bool ToFloat(const nlohmann::json& v, float& out) {
+    return ToFieldFloat(v, out);
+}
+
+bool ToInt(const nlohmann::json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (!v.is_number_integer()) return false;
+    const auto i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+}
+
+const std::string& NumberLimitText() {
+    static const std::string kText =
+        "a number within +-" + std::to_string(static_cast<long long>(limits::kMaxFieldMagnitude));
+    return kText;
+}
+
 template <int N>
 bool ReadFloats(const nlohmann::json& v, float* out) {
     if (!v.is_array() || v.size() != N) return false;
+    float read[N];
     for (int i = 0; i < N; ++i) {
-        if (!v[static_cast<size_t>(i)].is_number()) return false;
+        if (!ToFloat(v[static_cast<size_t>(i)], read[i])) return false;
     }
     for (int i = 0; i < N; ++i)
-        out[i] = v[static_cast<size_t>(i)].get<float>();
+        out[i] = read[i];
     return true;
 }
 }  // namespace
+
+bool ToFieldFloat(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > limits::kMaxFieldMagnitude) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 Fields::Fields(const nlohmann::json& object, std::string where)
     : m_object(object.is_object() ? &object : &EmptyObject()), m_where(std::move(where)) {}
@@ -63,15 +103,17 @@ bool Fields::Get(std::string_view key, bool& out) const {
 
 bool Fields::Get(std::string_view key, int& out) const {
     KIV_FIELD_LOOKUP
-    if (!v.is_number_integer()) return Error(key, "expected a whole number"), false;
-    out = v.get<int>();
+    int read = 0;
+    if (!ToInt(v, read)) return Error(key, "expected a whole number within the 32-bit range"), false;
+    out = read;
     return true;
 }
 
 bool Fields::Get(std::string_view key, float& out) const {
     KIV_FIELD_LOOKUP
-    if (!v.is_number()) return Error(key, "expected a number"), false;
-    out = v.get<float>();
+    float read = 0.0f;
+    if (!ToFloat(v, read)) return Error(key, "expected " + NumberLimitText()), false;
+    out = read;
     return true;
 }
 
@@ -85,7 +127,7 @@ bool Fields::Get(std::string_view key, std::string& out) const {
 bool Fields::Get(std::string_view key, Vec2& out) const {
     KIV_FIELD_LOOKUP
     float f[2];
-    if (!ReadFloats<2>(v, f)) return Error(key, "expected [x, y]"), false;
+    if (!ReadFloats<2>(v, f)) return Error(key, "expected [x, y], each " + NumberLimitText()), false;
     out = Vec2(f[0], f[1]);
     return true;
 }
@@ -93,7 +135,7 @@ bool Fields::Get(std::string_view key, Vec2& out) const {
 bool Fields::Get(std::string_view key, Vec3& out) const {
     KIV_FIELD_LOOKUP
     float f[3];
-    if (!ReadFloats<3>(v, f)) return Error(key, "expected [x, y, z]"), false;
+    if (!ReadFloats<3>(v, f)) return Error(key, "expected [x, y, z], each " + NumberLimitText()), false;
     out = Vec3(f[0], f[1], f[2]);
     return true;
 }
@@ -105,7 +147,8 @@ bool Fields::Get(std::string_view key, Vec4& out) const {
         if (ParseHexColour(v.get<std::string>(), out)) return true;
         return Error(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""), false;
     }
-    if (!ReadFloats<4>(v, f)) return Error(key, "expected [x, y, z, w] or \"#RRGGBB\""), false;
+    if (!ReadFloats<4>(v, f))
+        return Error(key, "expected [x, y, z, w], each " + NumberLimitText() + ", or \"#RRGGBB\""), false;
     out = Vec4(f[0], f[1], f[2], f[3]);
     return true;
 }
@@ -115,8 +158,9 @@ bool Fields::Get(std::string_view key, std::vector<float>& out) const {
     if (!v.is_array()) return Error(key, "expected an array of numbers"), false;
     std::vector<float> values;
     for (const auto& e : v) {
-        if (!e.is_number()) return Error(key, "expected an array of numbers"), false;
-        values.push_back(e.get<float>());
+        float f = 0.0f;
+        if (!ToFloat(e, f)) return Error(key, "expected an array, each " + NumberLimitText()), false;
+        values.push_back(f);
     }
     out = std::move(values);
     return true;
@@ -145,7 +189,10 @@ bool Fields::GetRotation(std::string_view key, Quat& out) const {
         const Fields q(v, m_where);
         float x = 0, y = 0, z = 0, w = 1;
         q.Get("x", x), q.Get("y", y), q.Get("z", z), q.Get("w", w);
-        out = glm::normalize(Quat(w, x, y, z));
+        const Quat raw(w, x, y, z);
+        // A zero quaternion has no direction: normalising it gives NaNs that spread everywhere.
+        if (glm::dot(raw, raw) < 1e-12f) return Error(key, "the quaternion is zero"), false;
+        out = glm::normalize(raw);
         return true;
     }
     return Error(key, "expected Euler angles [x, y, z] in degrees"), false;

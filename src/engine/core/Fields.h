@@ -13,6 +13,10 @@
 
 namespace engine {
 
+// A JSON number as a float field value: false (and `out` unchanged) unless it is finite and
+// within limits::kMaxFieldMagnitude. For readers that walk raw JSON themselves.
+bool ToFieldFloat(const nlohmann::json& value, float& out);
+
 class Fields {
 public:
     // `where` is "file: /path/in/file"; used in every message.

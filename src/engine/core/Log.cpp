@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Limits.h"
+
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
@@ -29,19 +31,40 @@ void Init() {
     logger->flush_on(spdlog::level::warn);
 }
 
-bool OpenFile(const std::filesystem::path& path) {
+namespace {
+std::shared_ptr<spdlog::sinks::sink>& FileSink() {
+    static std::shared_ptr<spdlog::sinks::sink> sink;
+    return sink;
+}
+}  // namespace
+
+bool OpenFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    CloseFile();
     Init();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
+        // Capped and rotated: a long run keeps its last few megabytes, and each start begins a
+        // new file with the previous run's kept beside it ("kivrace.1.log").
+        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path.string(), maxBytes,
+                                                                           limits::kLogFilesKept, true);
         file->set_pattern("%Y-%m-%d %H:%M:%S.%e %-5l %v");
         SharedLogger()->sinks().push_back(file);
+        FileSink() = file;
         return true;
     } catch (const spdlog::spdlog_ex& ex) {
         SharedLogger()->warn("[Log] cannot open log file '{}': {}", path.string(), ex.what());
         return false;
     }
+}
+
+void CloseFile() {
+    auto& sink = FileSink();
+    if (!sink) return;
+    sink->flush();
+    auto& sinks = SharedLogger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    sink.reset();
 }
 
 void SetLevel(spdlog::level::level_enum level) {

@@ -1,7 +1,11 @@
 // Engine log: one spdlog logger shared by every layer, lines tagged by the component that writes
 // them ("[Scene] ...", "[DataTable] ..."). It writes to the console and, once OpenFile is called,
-// to a log file in the user data directory. Tests attach a capture sink to read what was logged.
+// to a log file in the user data directory, capped in size and rotated ("kivrace.log", then
+// "kivrace.1.log", ...; limits::kMaxLogFileBytes, limits::kLogFilesKept). Tests attach a capture
+// sink to read what was logged.
 #pragma once
+
+#include "engine/core/Limits.h"
 
 #include <spdlog/spdlog.h>
 
@@ -19,8 +23,12 @@ namespace log {
 
 // Sets up the console sink and the line format; safe to call more than once.
 void Init();
-// Adds a file sink writing to `path` (its folder is created). Returns false and logs why on failure.
-bool OpenFile(const std::filesystem::path& path);
+// Adds a file sink writing to `path` (its folder is created): a new file each start, the last run's
+// kept as the first rotated one; rotated whenever it reaches `maxBytes`. Returns false and logs why
+// on failure.
+bool OpenFile(const std::filesystem::path& path, std::size_t maxBytes = limits::kMaxLogFileBytes);
+// Flushes and drops the file sink, if any.
+void CloseFile();
 void SetLevel(spdlog::level::level_enum level);
 std::shared_ptr<spdlog::logger> Get();
 

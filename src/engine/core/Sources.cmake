@@ -5,8 +5,10 @@ target_sources(kiv_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ComponentFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Fields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Layers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Math.cpp

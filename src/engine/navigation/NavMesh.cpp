@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -277,6 +278,16 @@ bool NavMesh::BuildTile(const std::vector<Vec3>& vertices, const std::vector<int
     rcCalcBounds(verts, vertexCount, cfg.bmin, cfg.bmax);
     // Room above the highest floor for the characters standing on it.
     cfg.bmax[1] += s.agentHeight;
+    // Sized in doubles first: a ground of kilometres (or of a broken size) must be refused, not
+    // allocated, and not overflow the grid's int sizes.
+    const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    if (!std::isfinite(cellsX * cellsZ) || !(cfg.cs > 0.0f) ||
+        (cellsX + 1.0) * (cellsZ + 1.0) > static_cast<double>(limits::kMaxNavGridCells)) {
+        s_log.Error("no navigation mesh for {}: its ground spans {:.0f} x {:.0f} cells, more than {}", name,
+                    cellsX, cellsZ, limits::kMaxNavGridCells);
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     RecastLog ctx;

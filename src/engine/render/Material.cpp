@@ -136,10 +136,10 @@ void Material::Read(const Fields& fields) {
             fields.Error("floats", "expected an object of name: number");
         } else {
             for (auto p = it->begin(); p != it->end(); ++p) {
-                if (p->is_number()) {
-                    SetFloat(p.key(), p->get<float>());
+                if (float value = 0.0f; ToFieldFloat(*p, value)) {
+                    SetFloat(p.key(), value);
                 } else {
-                    fields.Error("floats", "'" + p.key() + "' is not a number");
+                    fields.Error("floats", "'" + p.key() + "' is not a number within the field range");
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "framework/datatable/ByteReader.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace framework {
@@ -34,7 +35,10 @@ bool ByteReader::ReadFloat(float& value) {
     const uint8_t* p = m_bytes + m_position;
     const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    value = std::bit_cast<float>(bits);
+    const float read = std::bit_cast<float>(bits);
+    // The text form takes finite numbers only; the byte form must not let through what it refuses.
+    if (!std::isfinite(read)) return Fail("Float is not a finite number.");
+    value = read;
     m_position += 4;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "framework/localization/LocalizationService.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "framework/resource/ResourceService.h"
 
@@ -21,10 +22,9 @@ LocalizationService::~LocalizationService() = default;
 bool LocalizationService::ParseDictionary(std::string_view text, std::string_view sourceName) {
     const std::string_view source = sourceName.empty() ? std::string_view{"dictionary"} : sourceName;
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& ex) {
-        s_log.Error("Dictionary '{}' is not valid JSON: {}", source, ex.what());
+    std::string error;
+    if (!engine::ParseJsonText(text, root, error)) {
+        s_log.Error("Dictionary '{}' is not valid JSON: {}", source, error);
         return false;
     }
     if (!root.is_object()) {

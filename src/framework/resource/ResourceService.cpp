@@ -1,11 +1,11 @@
 #include "framework/resource/ResourceService.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 namespace framework {
 
@@ -20,18 +20,11 @@ double NowSeconds() {
 }
 
 bool ReadFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "Can not open file '" + file.string() + "'.";
+    std::string why;
+    if (!engine::ReadRegularFile(file, engine::limits::kMaxAssetFileBytes, out, why)) {
+        error = "Can not read file '" + file.string() + "': " + why + ".";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "Can not read file '" + file.string() + "'.";
-        return false;
-    }
-    out = std::move(buffer).str();
     return true;
 }
 

@@ -1,15 +1,19 @@
 #include "framework/setting/SettingService.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonText.h"
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace framework {
 
@@ -67,33 +71,72 @@ SettingService::~SettingService() {
     if (m_dirty) Save();
 }
 
-bool SettingService::Load() {
-    m_root = nlohmann::json::object();
-    m_dirty = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(m_file, ec)) {
-        s_log.Info("No settings file '{}' yet; starting from defaults.", m_file.string());
-        return true;
-    }
-    std::ifstream in(m_file, std::ios::binary);
-    std::ostringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad() || !std::filesystem::is_regular_file(m_file, ec)) {
-        MoveAside("it can not be read");
-        return false;
-    }
+bool SettingService::LoadText(std::string_view text, std::string& error) {
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& ex) {
-        MoveAside(std::string("it is not valid JSON (") + ex.what() + ")");
+    if (!engine::ParseJsonText(text, parsed, error)) {
+        error = "it is not valid JSON (" + error + ")";
         return false;
     }
     if (!parsed.is_object()) {
-        MoveAside(std::string("its top level is a JSON ") + parsed.type_name() + ", not an object");
+        error = std::string("its top level is a JSON ") + parsed.type_name() + ", not an object";
         return false;
     }
     m_root = std::move(parsed);
+    m_dirty = false;
+    return true;
+}
+
+std::filesystem::path SettingService::BackupPath() const {
+    std::filesystem::path backup = m_file;
+    backup += ".bak";
+    return backup;
+}
+
+bool SettingService::Load() {
+    m_root = nlohmann::json::object();
+    m_dirty = false;
+    m_mainIsGood = false;
+    std::error_code ec;
+    // A dangling link is "there" too: it must be moved aside, not silently replaced.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_file, ec))) {
+        s_log.Info("No settings file '{}' yet; starting from defaults.", m_file.string());
+        return true;
+    }
+    std::string text;
+    std::string error;
+    if (!engine::ReadRegularFile(m_file, engine::limits::kMaxSettingsFileBytes, text, error)) {
+        MoveAside("it can not be read: " + error);
+        LoadBackup();
+        return false;
+    }
+    if (!LoadText(text, error)) {
+        MoveAside(error);
+        LoadBackup();
+        return false;
+    }
+    m_mainIsGood = true;
+    return true;
+}
+
+bool SettingService::LoadBackup() {
+    const std::filesystem::path backup = BackupPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) {
+        s_log.Warn("No settings backup '{}'; starting from defaults.", backup.string());
+        return false;
+    }
+    std::string text;
+    std::string error;
+    if (!engine::ReadRegularFile(backup, engine::limits::kMaxSettingsFileBytes, text, error) ||
+        !LoadText(text, error)) {
+        s_log.Warn("The settings backup '{}' is unusable too ({}); starting from defaults.", backup.string(),
+                   error);
+        m_root = nlohmann::json::object();
+        return false;
+    }
+    s_log.Warn("Settings read from the last good copy '{}'.", backup.string());
+    // Written back at the next update, so the main file is whole again.
+    m_dirty = true;
     return true;
 }
 
@@ -103,16 +146,37 @@ void SettingService::MoveAside(const std::string& what) {
     for (int n = 1;; ++n) {
         aside = m_file;
         aside += ".corrupt-" + std::to_string(n);
-        if (!std::filesystem::exists(aside, ec)) break;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) break;
     }
     std::filesystem::rename(m_file, aside, ec);
     if (ec) {
-        s_log.Warn(
-            "Settings file '{}' is unusable: {}. It could not be moved aside ({}); starting from defaults.",
-            m_file.string(), what, ec.message());
+        s_log.Warn("Settings file '{}' is unusable: {}. It could not be moved aside ({}).", m_file.string(),
+                   what, ec.message());
     } else {
-        s_log.Warn("Settings file '{}' is unusable: {}. It was moved to '{}'; starting from defaults.",
-                   m_file.string(), what, aside.string());
+        s_log.Warn("Settings file '{}' is unusable: {}. It was moved to '{}'.", m_file.string(), what,
+                   aside.string());
+    }
+}
+
+// The file about to be replaced was read or written by us, so it is a good one: keep it. A hard
+// link keeps it without copying and without a moment in which the main file is missing.
+void SettingService::KeepBackup() {
+    // A bad file that could not be moved aside must not replace the last good copy.
+    if (!m_mainIsGood) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(m_file, ec))) return;
+    std::filesystem::path staged = BackupPath();
+    staged += ".tmp";
+    std::filesystem::remove(staged, ec);
+    std::filesystem::create_hard_link(m_file, staged, ec);
+    if (ec) {
+        ec.clear();
+        std::filesystem::copy_file(m_file, staged, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) std::filesystem::rename(staged, BackupPath(), ec);
+    if (ec) {
+        s_log.Debug("Could not keep a backup of '{}': {}.", m_file.string(), ec.message());
+        std::filesystem::remove(staged, ec);
     }
 }
 
@@ -122,28 +186,52 @@ bool SettingService::Save() {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     std::filesystem::path temp = m_file;
     temp += ".tmp";
-    // Replace, not throw, on strings that are not UTF-8: a bad name must not lose the whole file.
-    const std::string text = m_root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    auto failed = [&](const std::string& why) {
+        // Once until it works again: a full disk must not fill the log as well.
+        if (m_failedSaves == 0) {
+            s_log.Error("Can not save settings to '{}': {}. Retrying until it works.", m_file.string(), why);
+        } else {
+            s_log.Debug("Saving settings to '{}' failed again: {}.", m_file.string(), why);
+        }
+        ++m_failedSaves;
+        m_retryIn = std::min(60.0f, 0.5f * static_cast<float>(1 << std::min(m_failedSaves - 1, 7)));
+        std::filesystem::remove(temp, ec);
+        return false;
+    };
+    std::string text;
+    try {
+        // Replace, not throw, on strings that are not UTF-8: a bad name must not lose the whole file.
+        text = m_root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    } catch (const std::exception& ex) {
+        return failed(std::string("the settings can not be written as JSON: ") + ex.what());
+    }
     std::string error;
-    if (!WriteDurably(temp, text, error)) {
-        s_log.Error("Can not save settings to '{}': {}.", m_file.string(), error);
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    if (!WriteDurably(temp, text, error)) return failed(error);
+    KeepBackup();
     std::filesystem::rename(temp, m_file, ec);
-    if (ec) {
-        s_log.Error("Can not save settings to '{}': renaming '{}' failed: {}.", m_file.string(),
-                    temp.string(), ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    if (ec) return failed("renaming '" + temp.string() + "' failed: " + ec.message());
     SyncFolder(folder);
+    m_mainIsGood = true;
+    if (m_failedSaves > 0)
+        s_log.Info("Settings saved to '{}' after {} failed attempts.", m_file.string(), m_failedSaves);
+    m_failedSaves = 0;
+    m_retryIn = 0.0f;
     m_dirty = false;
     return true;
 }
 
-void SettingService::Update() {
-    if (m_dirty) Save();
+void SettingService::Update(float realElapseSeconds) {
+    if (!m_dirty) return;
+    if (m_failedSaves > 0) {
+        m_retryIn -= realElapseSeconds;
+        if (m_retryIn > 0.0f) return;
+    }
+    Save();
+}
+
+const nlohmann::json* SettingService::GetJson(std::string_view key) const {
+    const auto it = m_root.find(key);
+    return it == m_root.end() ? nullptr : &*it;
 }
 
 void SettingService::Set(std::string_view key, nlohmann::json value) {
@@ -181,7 +269,13 @@ bool SettingService::GetBool(std::string_view key, bool defaultValue) const {
 
 static int GetIntChecked(const nlohmann::json& value, bool& ok) {
     ok = false;
-    if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+        const auto wide = value.get<uint64_t>();
+        if (wide <= INT32_MAX) {
+            ok = true;
+            return static_cast<int>(wide);
+        }
+    } else if (value.is_number_integer()) {
         const auto wide = value.get<int64_t>();
         if (wide >= INT32_MIN && wide <= INT32_MAX) {
             ok = true;
@@ -206,11 +300,12 @@ int SettingService::GetInt(std::string_view key, int defaultValue) const {
 float SettingService::GetFloat(std::string_view key, float defaultValue) const {
     const auto it = m_root.find(key);
     if (it == m_root.end()) return defaultValue;
-    if (!it->is_number()) {
-        WarnUnreadable(key, std::string("it is a ") + it->type_name() + ", not a number");
+    const double value = it->is_number() ? it->get<double>() : 0.0;
+    if (!it->is_number() || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        WarnUnreadable(key, std::string("it is a ") + it->type_name() + ", not a finite float");
         return defaultValue;
     }
-    return it->get<float>();
+    return static_cast<float>(value);
 }
 
 std::string SettingService::GetString(std::string_view key, std::string_view defaultValue) const {

@@ -7,8 +7,15 @@
 // costs one write and a change is on disk by the next frame; the destructor writes what is left.
 //
 // Every write goes to "<file>.tmp", is flushed to the device and then renamed over the file, so a
-// crash leaves either the old file or the new one, never half of one. A file that can not be read or
-// parsed is moved aside to "<file>.corrupt-<n>" with a warning, and the settings start from defaults.
+// crash leaves either the old file or the new one, never half of one. Before the rename the file
+// being replaced (one we read or wrote, so a good one) is kept as "<file>.bak".
+//
+// A file that can not be read or parsed (not a regular file, too big, bad JSON, nested too deep, a
+// number out of range) is moved aside to "<file>.corrupt-<n>" with a warning; then the backup is
+// read instead, and only when it is unusable too do the settings start from defaults.
+//
+// A failed write (read-only or full disk) is reported once; Update retries it with a growing
+// pause (half a second, doubling, at most a minute) until it succeeds, which is reported too.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -32,8 +39,18 @@ public:
     // Reads the file, replacing what is in memory. A missing file is a fresh start. Returns false
     // when the file was unreadable or corrupt (it was moved aside and defaults are used).
     bool Load();
+    // Replaces what is in memory with the settings in `text` (the file's contents); false with
+    // `error` set when the text is not a usable settings object.
+    bool LoadText(std::string_view text, std::string& error);
     bool Save();
-    void Update();
+    // Once a frame, with the frame's real (unscaled) length.
+    void Update(float realElapseSeconds = 0.0f);
+
+    std::filesystem::path BackupPath() const;
+    // Failed writes since the last good one.
+    int FailedSaves() const { return m_failedSaves; }
+    // The raw stored value, or null; for readers that check each member themselves.
+    const nlohmann::json* GetJson(std::string_view key) const;
 
     const std::filesystem::path& FilePath() const { return m_file; }
     bool HasUnsavedChanges() const { return m_dirty; }
@@ -78,10 +95,16 @@ private:
     void Set(std::string_view key, nlohmann::json value);
     void WarnUnreadable(std::string_view key, std::string_view what) const;
     void MoveAside(const std::string& what);
+    bool LoadBackup();
+    void KeepBackup();
 
     std::filesystem::path m_file;
     nlohmann::json m_root = nlohmann::json::object();
     bool m_dirty = false;
+    // Whether the file on disk is one we read whole or wrote: only such a file becomes the backup.
+    bool m_mainIsGood = false;
+    int m_failedSaves = 0;
+    float m_retryIn = 0.0f;
 };
 
 }  // namespace framework

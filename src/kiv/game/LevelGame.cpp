@@ -14,6 +14,7 @@
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/game/LevelReader.h"
+#include "kiv/game/LoadFailure.h"
 #include "kiv/game/UserComponent.h"
 #include "kiv/racers/PlayerManager.h"
 #include "kiv/services/AdComponent.h"
@@ -49,22 +50,44 @@ void LevelGame::AddEvent() {
         [this](const std::string& name, const std::any& userData) {
             LevelSceneManager_OnLevelSceneLoad(name, userData);
         });
+    m_sceneFailureToken = LevelSceneManager::Instance()->OnLevelSceneLoadFailure.Add(
+        [this](const std::string& name, const std::string& error) {
+            ReportLoadFailure("The level scene '" + name + "' could not be loaded: " + error);
+        });
 }
 
 void LevelGame::RemoveEvent() {
     if (!m_sceneLoadToken) return;
-    if (LevelSceneManager::HasInstance())
+    if (LevelSceneManager::HasInstance()) {
         LevelSceneManager::Instance()->OnLevelSceneLoad.Remove(m_sceneLoadToken);
+        LevelSceneManager::Instance()->OnLevelSceneLoadFailure.Remove(m_sceneFailureToken);
+    }
     m_sceneLoadToken = 0;
+    m_sceneFailureToken = 0;
+}
+
+void LevelGame::ReportLoadFailure(const std::string& why) {
+    if (m_failureReported) return;
+    m_failureReported = true;
+    LoadFailurePanel::Report(why, [] {
+        // Nothing of this level was shown, so there is nothing to tear down but the handlers.
+        Game* game = Game::Instance();
+        if (auto* level = dynamic_cast<LevelGame*>(game->CurrentGame.get())) {
+            level->GameBase::OnShutdown();
+            level->RemoveEvent();
+        }
+        game->LoadGame();
+    });
 }
 
 void LevelGame::LoadLevelScene() {
     const DRLevel* level = GetCurrentLevel();
     if (!level) {
-        // A data error: without the row there is no scene to load, and the game waits in Loading.
-        s_log.Error("Can not find the Level row {} to play.",
-                    GameEntry::User ? GameEntry::User->GetCurLogicLevelId() : -1);
+        // A data error: without the row there is no scene to load.
         Game::Instance()->State = GameState::Loading;
+        ReportLoadFailure("There is no Level row " +
+                          std::to_string(GameEntry::User ? GameEntry::User->GetCurLogicLevelId() : -1) +
+                          " to play.");
         return;
     }
     curLevelName = level->AssetName();
@@ -96,7 +119,13 @@ void LevelGame::OnFinish(GameFinish gameFinish) {
     }
 }
 
-void LevelGame::OnUpdate(float, float) {
+void LevelGame::OnUpdate(float elapseSeconds, float) {
+    if (Game::Instance()->State == GameState::Loading && !m_failureReported) {
+        m_loadingSeconds += elapseSeconds;
+        if (m_loadingSeconds > kLoadTimeoutSeconds)
+            ReportLoadFailure("The level scene '" + curLevelName + "' did not finish loading within " +
+                              std::to_string(static_cast<int>(kLoadTimeoutSeconds)) + " seconds.");
+    }
     if (!GameEntry::Base) return;
     const engine::Input& input = GameEntry::Base->GetInput();
     if (input.GetKeyDown(engine::Key::R)) Game::Instance()->FinishGame(GameFinish::Fail);

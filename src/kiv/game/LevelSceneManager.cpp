@@ -52,9 +52,25 @@ void LevelSceneManager::Subscribe() {
         }));
     m_tokens.emplace_back(
         LoadSceneFailureEventArgs::EventId(),
-        events->Subscribe<LoadSceneFailureEventArgs>([](const void*, const LoadSceneFailureEventArgs& e) {
-            // The slot stays in Loading: the level game waits, as it must.
+        events->Subscribe<LoadSceneFailureEventArgs>([this](const void*, const LoadSceneFailureEventArgs& e) {
             s_log.Error("Level scene '{}' failed to load: {}", e.SceneAssetName, e.ErrorMessage);
+            // Left in Loading the slot would wait for ever: free it and say so, so the level game
+            // can show the reason and try again.
+            LevelSceneInfo* slot = SlotOf(e.UserData);
+            if (!slot) return;
+            if (slot->SceneType == LevelSceneType::SimpleLoad) {
+                PlayScene.State = LevelSceneState::None;
+                PlayScene.UserData.reset();
+                OnLevelSceneLoadFailure.Raise(e.SceneAssetName, e.ErrorMessage);
+            } else if (slot->SceneType == LevelSceneType::Preload) {
+                PreloadScene.path.clear();
+                PreloadScene.State = LevelSceneState::None;
+                PreloadScene.UserData.reset();
+                if (PlayScene.State == LevelSceneState::WaitingForPreload) {
+                    PlayScene.State = LevelSceneState::None;
+                    OnLevelSceneLoadFailure.Raise(e.SceneAssetName, e.ErrorMessage);
+                }
+            }
         }));
     m_tokens.emplace_back(UnloadSceneSuccessEventArgs::EventId(),
                           events->Subscribe<UnloadSceneSuccessEventArgs>(

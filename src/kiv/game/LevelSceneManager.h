@@ -78,6 +78,9 @@ using LevelSceneLoad = MulticastEvent<const std::string& /*sceneAseetName*/, con
 using LevelSceneLoadUpate =
     MulticastEvent<const std::string& /*sceneAseetName*/, const std::any& /*userData*/, float /*progress*/>;
 
+using LevelSceneLoadFailure =
+    MulticastEvent<const std::string& /*sceneAseetName*/, const std::string& /*errorMessage*/>;
+
 class LevelSceneManager : public SingletonMono<LevelSceneManager> {
 public:
     LevelSceneManager();
@@ -91,6 +94,8 @@ public:
     LevelSceneLoad OnLevelSceneUnLoad;
     LevelSceneLoad OnLevelScenePreload;
     LevelSceneLoadUpate OnLevelSceneLoadUpdate;
+    // The scene to play could not be loaded; the slot is free again, so a new Load may follow.
+    LevelSceneLoadFailure OnLevelSceneLoadFailure;
 
     void Awake() override;
     void OnDestroy() override;

@@ -9,6 +9,7 @@ target_sources(kiv_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LevelGame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelSceneManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadFailure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MathUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StageIndexComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserComponent.cpp

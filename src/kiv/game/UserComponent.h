@@ -19,8 +19,13 @@ public:
     int GoldCount() const { return userSetting.GoldCount; }
     const UserSetting& Data() const { return userSetting; }
 
-    // The next Level row (wrapping) and the next shown number; does not save.
+    // The next Level row (wrapping) and the next shown number (saturating at its maximum); does
+    // not save.
     int AddLogicLevelId();
+    // A stored level id outside the Level table's rows (a content update with fewer levels, a
+    // hand-edited file) is brought into it by the same wrapping as a win; true when it was
+    // changed (with a warning). Nothing changes while the table is empty or not loaded.
+    bool WrapLogicLevelId();
     void AddGold(int count);
     bool UseGold(int count);
     void Save();

@@ -6,6 +6,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace KivSpace {
 
@@ -23,8 +25,12 @@ struct UserSetting {
 };
 
 void to_json(nlohmann::json& j, const UserSetting& s);
-// Members missing from the stored object keep their defaults; a member of the wrong type makes
-// the whole read fail (the setting service then reports it and the caller starts afresh).
+// Members missing from the stored object keep their defaults. A member of the wrong type keeps
+// its default too, and one beyond the 32-bit range is saturated, while every other member is
+// still read: one bad value must not cost the whole record. Each such member is described in
+// `problems` ("'LogicLevelId' is a string, not a whole number; 0 kept"). False when `j` is
+// not an object at all (then `s` is left unchanged).
+bool ReadUserSetting(const nlohmann::json& j, UserSetting& s, std::vector<std::string>& problems);
 void from_json(const nlohmann::json& j, UserSetting& s);
 
 }  // namespace KivSpace

@@ -8,10 +8,12 @@
 #include "framework/resource/ResourceService.h"
 #include "framework/setting/SettingService.h"
 #include "framework/sound/SoundService.h"
+#include "framework/ui/UIEvents.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/game/Constant.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
+#include "kiv/game/LoadFailure.h"
 #include "kiv/game/UserComponent.h"
 #include "kiv/stage/DoublyDoorManager.h"
 #include "kiv/ui/SplashView.h"
@@ -67,13 +69,20 @@ void ProcedureInitResources::OnEnter(framework::ProcedureService&) {
         if (GameEntry::Resource->Resolve(path).empty()) {
             s_log.Error("Resource '{}' is missing from the package; build the assets (kiv_assets) first.",
                         path);
+            if (m_ready) m_missing = path;
             m_ready = false;
         }
     }
 }
 
 void ProcedureInitResources::OnUpdate(framework::ProcedureService& owner, float, float) {
-    if (m_ready) owner.ChangeProcedure<ProcedurePreload>();
+    if (m_ready) {
+        owner.ChangeProcedure<ProcedurePreload>();
+    } else if (!m_missing.empty()) {
+        LoadFailurePanel::Report("The game can not start: the resource '" + m_missing +
+                                 "' is missing from the package.");
+        m_missing.clear();
+    }
 }
 
 // Preload ----------------------------------------------------------------------------------------
@@ -83,14 +92,17 @@ std::string ProcedurePreload::DataTableAssetPath(const std::string& name, bool f
 }
 
 ProcedurePreload::Item& ProcedurePreload::Track(std::string name) {
-    m_items.push_back(Item{std::move(name)});
+    Item item;
+    item.name = std::move(name);
+    m_items.push_back(std::move(item));
     return m_items.back();
 }
 
-void ProcedurePreload::Mark(const std::string& name, bool ok) {
+void ProcedurePreload::Mark(const std::string& name, bool ok, const std::string& error) {
     for (Item& item : m_items) {
         if (item.name != name) continue;
         (ok ? item.loaded : item.failed) = true;
+        item.error = error;
         return;
     }
 }
@@ -98,6 +110,7 @@ void ProcedurePreload::Mark(const std::string& name, bool ok) {
 void ProcedurePreload::OnEnter(framework::ProcedureService&) {
     m_items.clear();
     m_reportedFailure = false;
+    m_seconds = 0.0f;
     const bool bytes = m_mode == ResourceMode::Package;
 
     Track("Config.DefaultConfig");
@@ -106,7 +119,7 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
         {[this](const std::string&, const std::string&, float) { Mark("Config.DefaultConfig", true); },
          [this](const std::string&, const std::string&, const std::string& error) {
              s_log.Error("Can not load config 'DefaultConfig': {}", error);
-             Mark("Config.DefaultConfig", false);
+             Mark("Config.DefaultConfig", false, error);
          }});
 
     for (std::string_view table : kDataTableNames) {
@@ -117,7 +130,7 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
             {[this](const std::string& t, const std::string&, float) { Mark("DataTable." + t, true); },
              [this](const std::string& t, const std::string& path, const std::string& error) {
                  s_log.Error("Can not load data table '{}' from '{}': {}", t, path, error);
-                 Mark("DataTable." + t, false);
+                 Mark("DataTable." + t, false, path + ": " + error);
              }});
     }
 
@@ -127,7 +140,7 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
         {[this](const std::string&, const std::string&, float) { Mark("Dictionary.Default", true); },
          [this](const std::string&, const std::string&, const std::string& error) {
              s_log.Error("Can not load dictionary 'Default': {}", error);
-             Mark("Dictionary.Default", false);
+             Mark("Dictionary.Default", false, error);
          }});
 
     Track("Font.LiberationSans SDF");
@@ -137,28 +150,46 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
     };
     font.onFailure = [this](const std::string& path, const std::string& error) {
         s_log.Error("Can not load font '{}': {}", path, error);
-        Mark("Font.LiberationSans SDF", false);
+        Mark("Font.LiberationSans SDF", false, error);
     };
     GameEntry::Resource->LoadAsset("Assets/GameMain/Fonts/LiberationSans SDF.asset",
                                    Constant::AssetPriority::FontAsset, std::move(font));
 }
 
-void ProcedurePreload::OnUpdate(framework::ProcedureService& owner, float, float) {
+void ProcedurePreload::OnUpdate(framework::ProcedureService& owner, float, float realElapseSeconds) {
+    if (m_reportedFailure) return;
+    m_seconds += realElapseSeconds;
     bool all = true;
+    const Item* waiting = nullptr;
     for (const Item& item : m_items) {
-        if (item.failed && !m_reportedFailure) {
-            s_log.Error("Preload of '{}' failed; the game can not start.", item.name);
+        if (item.failed) {
+            // Without its config, tables, text or font the game has nothing to play: say so on
+            // screen instead of showing a still splash for ever.
             m_reportedFailure = true;
+            LoadFailurePanel::Report("Preload of '" + item.name + "' failed; the game can not start. " +
+                                     item.error);
+            return;
         }
+        if (!item.loaded && !waiting) waiting = &item;
         all = all && item.loaded;
     }
-    if (all) owner.ChangeProcedure<ProcedureMain>();
+    if (all) {
+        owner.ChangeProcedure<ProcedureMain>();
+    } else if (m_seconds > kTimeoutSeconds && waiting) {
+        m_reportedFailure = true;
+        LoadFailurePanel::Report("Preload of '" + waiting->name + "' did not finish within " +
+                                 std::to_string(static_cast<int>(kTimeoutSeconds)) +
+                                 " seconds; the game can not start.");
+    }
 }
 
 // Main -------------------------------------------------------------------------------------------
 
 void ProcedureMain::OnEnter(framework::ProcedureService&) {
-    if (GameEntry::User) GameEntry::User->userSetting = GameEntry::User->GetUser();
+    if (GameEntry::User) {
+        GameEntry::User->userSetting = GameEntry::User->GetUser();
+        GameEntry::User->WrapLogicLevelId();
+    }
     LevelSceneManager* scenes = LevelSceneManager::Instance();
     m_updateToken = scenes->OnLevelSceneLoadUpdate.Add(
         [this](const std::string& name, const std::any& userData, float progress) {
@@ -166,11 +197,20 @@ void ProcedureMain::OnEnter(framework::ProcedureService&) {
         });
     m_loadToken = scenes->OnLevelSceneLoad.Add(
         [this](const std::string& name, const std::any& userData) { OnLevelSceneLoad(name, userData); });
+    if (GameEntry::Event)
+        m_formFailureToken = GameEntry::Event->Subscribe<framework::OpenUIFormFailureEventArgs>(
+            [](const void*, const framework::OpenUIFormFailureEventArgs& e) {
+                LoadFailurePanel::Report("The form '" + e.UIFormAssetName +
+                                         "' could not be opened: " + e.ErrorMessage);
+            });
     Game::Instance()->LoadHome();
     DoublyDoorManager::Instance()->Init();
 }
 
 void ProcedureMain::OnLeave(framework::ProcedureService&, bool) {
+    if (GameEntry::Event && m_formFailureToken)
+        GameEntry::Event->Unsubscribe(framework::OpenUIFormFailureEventArgs::EventId(), m_formFailureToken);
+    m_formFailureToken = 0;
     if (!LevelSceneManager::HasInstance()) return;
     LevelSceneManager::Instance()->OnLevelSceneLoadUpdate.Remove(m_updateToken);
     LevelSceneManager::Instance()->OnLevelSceneLoad.Remove(m_loadToken);

@@ -2,6 +2,7 @@
 // (package mode only), preload (config, data tables, dictionary, font), then the main procedure.
 #pragma once
 
+#include "framework/event/EventService.h"
 #include "framework/procedure/ProcedureBase.h"
 #include "kiv/game/LevelSceneManager.h"
 
@@ -34,6 +35,7 @@ public:
 
 private:
     bool m_ready = false;
+    std::string m_missing;
 };
 
 class ProcedurePreload : public framework::ProcedureBase {
@@ -45,18 +47,23 @@ public:
     // "Assets/GameMain/DataTables/<name>.<bytes|txt>"
     static std::string DataTableAssetPath(const std::string& name, bool fromBytes);
 
+    // Real seconds the preload may take before what is still missing is reported.
+    static constexpr float kTimeoutSeconds = 30.0f;
+
 private:
     struct Item {
         std::string name;
         bool loaded = false;
         bool failed = false;
+        std::string error;
     };
     Item& Track(std::string name);
-    void Mark(const std::string& name, bool ok);
+    void Mark(const std::string& name, bool ok, const std::string& error = {});
 
     ResourceMode m_mode;
     std::vector<Item> m_items;
     bool m_reportedFailure = false;
+    float m_seconds = 0.0f;
 };
 
 class ProcedureMain : public framework::ProcedureBase {
@@ -72,6 +79,9 @@ public:
 private:
     LevelSceneLoadUpate::Token m_updateToken = 0;
     LevelSceneLoad::Token m_loadToken = 0;
+    // The four forms are the only way on from each step of the loop: a form that can not be
+    // opened is a load failure, shown like the others.
+    framework::EventService::Token m_formFailureToken = 0;
 };
 
 }  // namespace KivSpace
