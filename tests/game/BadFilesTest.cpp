@@ -94,10 +94,11 @@ const std::vector<BadFile>& Rows() {
          Outcome::Plays},
         {"SceneNumberBeyondDouble",
          [](const Place& s) {
-             const fs::path f = s.assets / "Scenes/Level_01.scene";
-             WriteText(f, ReplaceFirst(ReadText(f), "-0.5", "1e400"));
+             WriteText(s.assets / "Scenes/Level_01.scene",
+                       "// A level whose first object stands beyond the range of a double.\n"
+                       "{\"roots\": [\n {\"name\": \"Ground\", \"position\": [0, -0.5, 1e400]}\n]}\n");
          },
-         {"Level_01.scene: line 12", "number overflow", "could not be loaded"},
+         {"Level_01.scene: line 3", "number overflow", "could not be loaded"},
          Outcome::Reports},
         {"PrefabNumberBeyondDouble",
          [](const Place& s) {
@@ -171,17 +172,17 @@ const std::vector<BadFile>& Rows() {
          },
          {"Level_01.scene: line 1", "nested deeper than 256 levels", "could not be loaded"},
          Outcome::Reports},
-        // Saved level ids outside the Level table (five rows) are wrapped into it.
+        // Saved level ids outside the Level table (fifteen rows) are wrapped into it.
         {"LevelIdBelowTable",
          [](const Place& s) { WriteText(s.data / "settings.json", UserRecord(R"("LogicLevelId": -1)")); },
-         {"stored level id -1 is outside the Level table's 5 rows; level 4 is played instead"},
+         {"stored level id -1 is outside the Level table's 15 rows; level 14 is played instead"},
          Outcome::Plays,
-         [](const Place&) { EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 4); }},
+         [](const Place&) { EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 14); }},
         {"LevelIdAboveTable",
          [](const Place& s) { WriteText(s.data / "settings.json", UserRecord(R"("LogicLevelId": 999)")); },
-         {"stored level id 999 is outside the Level table's 5 rows; level 4 is played instead"},
+         {"stored level id 999 is outside the Level table's 15 rows; level 9 is played instead"},
          Outcome::Plays,
-         [](const Place&) { EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 4); }},
+         [](const Place&) { EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 999 % 15); }},
         {"LevelIdBeyondInt32",
          [](const Place& s) {
              WriteText(s.data / "settings.json", UserRecord(R"("LogicLevelId": 2147483648, "GoldCount": 9)"));
@@ -189,7 +190,7 @@ const std::vector<BadFile>& Rows() {
          {"'LogicLevelId' is 2147483648, beyond the 32-bit range", "outside the Level table"},
          Outcome::Plays,
          [](const Place&) {
-             EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 2147483647 % 5);
+             EXPECT_EQ(KivSpace::GameEntry::User->GetCurLogicLevelId(), 2147483647 % 15);
              EXPECT_EQ(KivSpace::GameEntry::User->GoldCount(), 9);
          }},
         // Loads that used to wait for ever.
