@@ -104,7 +104,9 @@ TEST_F(Framing, TheStageStaysInViewAndThePlayerInTheLowerHalfOnEveryScreen) {
                         EXPECT_GE(p.x, 0.0f) << "edge " << side << " ahead " << ahead;
                         EXPECT_LE(p.x, size.x) << "edge " << side << " ahead " << ahead;
                         EXPECT_GE(p.y, 0.0f);
-                        if (ahead == 0.0f) EXPECT_LE(p.y, size.y);
+                        if (ahead == 0.0f) {
+                            EXPECT_LE(p.y, size.y);
+                        }
                     }
                 }
                 // The racer's body, grown with the zoom, inside the lower half of the screen.
