@@ -60,6 +60,7 @@ protected:
     engine::Engine engine;
     std::unique_ptr<framework::Framework> framework =
         std::make_unique<framework::Framework>(engine, framework::FrameworkOptions{dataDir, {}});
+    std::vector<std::unique_ptr<FakeQorSdk>> sdks;  // outlive the ad helpers that call into them
     std::unique_ptr<AdComponent> ad;
     std::vector<std::string> events;  // "Type/Action/code/scene/platform"
     framework::EventService::Token token = 0;
@@ -83,6 +84,11 @@ protected:
         ad = std::make_unique<AdComponent>(std::move(helper));
         GameEntry::AD = ad.get();
     }
+    FakeQorSdk& UseQor() {
+        sdks.push_back(std::make_unique<FakeQorSdk>());
+        Use(std::make_unique<QorADHelper>(*sdks.back()));
+        return *sdks.back();
+    }
     void Deliver() { GameEntry::Event->Update(); }
     std::vector<bool> Mutes() const {
         std::vector<bool> m;
@@ -102,8 +108,7 @@ TEST_F(ServicesFixture, ARewardedVideoMutesTheGameAndGivesBackTheStoredChoiceRew
         {"1", {"RewardedVideo/Close/1/shop/Qor"}},
     };
     for (const Case& c : cases) {
-        FakeQorSdk sdk;
-        Use(std::make_unique<QorADHelper>(sdk));
+        FakeQorSdk& sdk = UseQor();
         ad->Init();
         events.clear();
         GameEntry::Setting->SetBool("Setting.MusicMuted", true);  // the player's own choice
@@ -165,8 +170,7 @@ TEST_F(ServicesFixture, TheSimulatingBackendHasNoVideoAndClosesInterstitialsAtOn
 }
 
 TEST_F(ServicesFixture, EverySdkCallbackKindReachesItsStoredCallbackAndEvent) {
-    FakeQorSdk sdk;
-    Use(std::make_unique<QorADHelper>(sdk));
+    FakeQorSdk& sdk = UseQor();
     std::vector<std::string> called;
     auto slot = [&](std::string name) {
         return [&called, name](const ADResult& r) { called.push_back(name + r.Scene); };
