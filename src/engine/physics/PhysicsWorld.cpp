@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeHolder.h"
+#include "engine/physics/TreeQueries.h"
 #include "engine/physics/TriggerPairs.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -40,6 +41,9 @@ constexpr size_t kContactRoom = 512;
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
 constexpr int kIncrementalPasses = 16;
+// A ray or a sweep is tried on a shape only when it crosses the shape's own bounds grown by this
+// much: leaves sit in their trees with slack, and most of those a ray passes miss the shape.
+constexpr float kBoundsTolerance = 0.01f;
 // Poses closer than this to the last synced one are not worth a re-sync.
 constexpr float kPoseEpsilon = 1e-5f;
 
@@ -232,7 +236,8 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
     btDbvt staticTriggerTree;
     btDbvt& StaticTree(const Slot& s) { return s.trigger ? staticTriggerTree : staticTree; }
-    mutable btNodeStack treeStack;
+    physics::TreeStack contactStack;
+    mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
 
     std::vector<std::unique_ptr<Node>> nodes;
@@ -706,6 +711,17 @@ struct PhysicsWorld::Impl {
         return result.touched;
     }
 
+    // Whether the segment from `from` to `to` crosses the slot's bounds grown by [grow, grow].
+    static bool SegmentCrossesBounds(const Slot& s, const btVector3& from, const btVector3& to,
+                                     const btVector3& growMin, const btVector3& growMax) {
+        const btVector3 tolerance(kBoundsTolerance, kBoundsTolerance, kBoundsTolerance);
+        const btVector3 low = s.aabbMin + growMin - tolerance;
+        const btVector3 high = s.aabbMax + growMax + tolerance;
+        btScalar param = 1.0f;
+        btVector3 normal;
+        return btRayAabb(from, to, low, high, param, normal);
+    }
+
     static bool BoundsOverlap(const Slot& a, const Slot& b) {
         const float t = PhysicsWorld::kTouchDistance;
         return a.aabbMin.x() <= b.aabbMax.x() + t && b.aabbMin.x() <= a.aabbMax.x() + t &&
@@ -730,14 +746,6 @@ struct PhysicsWorld::Impl {
         pairs.Touch(ai, bi, step, created);
     }
 
-    struct QueryPolicy final : btDbvt::ICollide {
-        Impl* impl;
-        int slot;
-        void Process(const btDbvtNode* leaf) override {
-            impl->Consider(slot, static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
-        }
-    };
-
     // Incremental inserts leave a lopsided tree: a level's worth of foods put in one by one is
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
@@ -759,22 +767,20 @@ struct PhysicsWorld::Impl {
     }
 
     void FindContacts() {
-        QueryPolicy policy;
-        policy.impl = this;
         for (size_t i = 0; i < moved.size(); ++i) {
             const int index = moved[i];
             Slot& s = slots[static_cast<size_t>(index)];
             if (!s.live || s.movedStep != step || s.queriedStep == step) continue;
             s.queriedStep = step;
-            policy.slot = index;
             const btDbvtVolume volume =
                 btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                      s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
-            mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
+            const auto consider = [this, index](int other) { Consider(index, other); };
+            contactStack.Overlaps(mobileTree, volume, consider);
             if (s.mobile) {
                 // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
-                if (s.trigger) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
-                staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
+                if (s.trigger) contactStack.Overlaps(staticTree, volume, consider);
+                contactStack.Overlaps(staticTriggerTree, volume, consider);
             }
         }
         moved.clear();
@@ -885,12 +891,10 @@ struct PhysicsWorld::Impl {
     template <typename Visit>
     void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers,
                        Visit&& visit) const {
-        LeafVisitor<Visit> policy(visit);
         const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-        mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
-        staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
-        if (withTriggers)
-            staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
+        queryStack.Overlaps(mobileTree, volume, visit);
+        queryStack.Overlaps(staticTree, volume, visit);
+        if (withTriggers) queryStack.Overlaps(staticTriggerTree, volume, visit);
     }
 };
 
@@ -1242,6 +1246,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
             if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
             const int layer = s.node->object->Layer();
             if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+            if (!Impl::SegmentCrossesBounds(s, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0))) return;
             const btCollisionObject* before = closest.m_collisionObject;
             btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
                                             s.object->getWorldTransform(), closest);
@@ -1290,12 +1295,16 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
     capsule.getAabb(btTransform::getIdentity(), boxMin, boxMax);
     SweepCallback callback;
     callback.motion = toT.getOrigin() - fromT.getOrigin();
+    // A sweep too short to have a direction is tried on every shape it comes near.
+    const bool precheck = callback.motion.length2() > 1e-12f;
     int best = -1;
     w.SweepLeaves(fromT.getOrigin(), toT.getOrigin(), boxMin, boxMax, false, [&](int slot) {
         const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+        if (precheck && !Impl::SegmentCrossesBounds(s, fromT.getOrigin(), toT.getOrigin(), -boxMax, -boxMin))
+            return;
         const btCollisionObject* before = callback.object;
         btCollisionWorld::objectQuerySingle(&capsule, fromT, toT, s.object.get(),
                                             s.object->getCollisionShape(), s.object->getWorldTransform(),
