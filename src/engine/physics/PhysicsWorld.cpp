@@ -1338,6 +1338,10 @@ Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float he
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+        // Shapes lie inside their bounds, margins included: one whose bounds the capsule's miss
+        // cannot hold it.
+        const btVector3 tolerance(kBoundsTolerance, kBoundsTolerance, kBoundsTolerance);
+        if (!TestAabbAgainstAabb2(aabbMin - tolerance, aabbMax + tolerance, s.aabbMin, s.aabbMax)) return;
         const btCollisionObject* other = s.object.get();
         btCollisionObjectWrapper wa(nullptr, &capsule, &probe, probe.getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, other->getCollisionShape(), other, other->getWorldTransform(),
