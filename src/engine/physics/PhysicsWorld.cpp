@@ -41,9 +41,6 @@ constexpr size_t kContactRoom = 512;
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
 constexpr int kIncrementalPasses = 16;
-// A ray or a sweep is tried on a shape only when it crosses the shape's own bounds grown by this
-// much: leaves sit in their trees with slack, and most of those a ray passes miss the shape.
-constexpr float kBoundsTolerance = 0.01f;
 // Poses closer than this to the last synced one are not worth a re-sync.
 constexpr float kPoseEpsilon = 1e-5f;
 
@@ -680,6 +677,43 @@ struct PhysicsWorld::Impl {
         return (local - nearest).length2() <= r * r;
     }
 
+    // Two boxes (a guard walking through a stage volume) settled where the answer is plain: one's
+    // centre inside the other's core touches, a gap along a face axis wider than the touch distance
+    // does not. 1 or 0, or -1 where only the exact distance can tell.
+    static int BoxesTouchPlainly(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
+                                 const btTransform& bt) {
+        if (PointInCore(b, bt, at.getOrigin()) || PointInCore(a, at, bt.getOrigin())) return 1;
+        if (GapAlongFaces(a, at, b, bt) || GapAlongFaces(b, bt, a, at)) return 0;
+        return -1;
+    }
+
+    static bool PointInCore(const btBoxShape& box, const btTransform& at, const btVector3& point) {
+        const btVector3 local = at.invXform(point);
+        const btVector3 core = box.getHalfExtentsWithoutMargin();
+        return std::abs(local.x()) < core.x() && std::abs(local.y()) < core.y() &&
+               std::abs(local.z()) < core.z();
+    }
+
+    // Whether `other` lies farther than the touch distance from `box` along one of box's axes.
+    static bool GapAlongFaces(const btBoxShape& box, const btTransform& at, const btBoxShape& other,
+                              const btTransform& otherAt) {
+        // Well clear of the exact test's own tolerance.
+        constexpr btScalar kClear = PhysicsWorld::kTouchDistance + 1e-3f;
+        const btMatrix3x3& basis = at.getBasis();
+        const btMatrix3x3& otherBasis = otherAt.getBasis();
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btVector3 otherHalf = other.getHalfExtentsWithMargin();
+        const btVector3 offset = otherAt.getOrigin() - at.getOrigin();
+        for (int i = 0; i < 3; ++i) {
+            const btVector3 axis = basis.getColumn(i);
+            const btScalar reach = std::abs(axis.dot(otherBasis.getColumn(0))) * otherHalf.x() +
+                                   std::abs(axis.dot(otherBasis.getColumn(1))) * otherHalf.y() +
+                                   std::abs(axis.dot(otherBasis.getColumn(2))) * otherHalf.z();
+            if (std::abs(axis.dot(offset)) > half[i] + reach + kClear) return true;
+        }
+        return false;
+    }
+
     bool Touch(const Slot& a, const Slot& b) {
         const btCollisionObject* oa = a.object.get();
         const btCollisionObject* ob = b.object.get();
@@ -696,6 +730,11 @@ struct PhysicsWorld::Impl {
         if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
             return SphereTouchesBox(*static_cast<const btSphereShape*>(sa), oa->getWorldTransform(),
                                     *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+        if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+            const int plain = BoxesTouchPlainly(*static_cast<const btBoxShape*>(sa), oa->getWorldTransform(),
+                                                *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+            if (plain >= 0) return plain == 1;
+        }
         if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
             return SphereTouchesBox(*static_cast<const btSphereShape*>(sb), ob->getWorldTransform(),
                                     *static_cast<const btBoxShape*>(sa), oa->getWorldTransform());
@@ -709,17 +748,6 @@ struct PhysicsWorld::Impl {
         algorithm->~btCollisionAlgorithm();
         dispatcher.freeCollisionAlgorithm(algorithm);
         return result.touched;
-    }
-
-    // Whether the segment from `from` to `to` crosses the slot's bounds grown by [grow, grow].
-    static bool SegmentCrossesBounds(const Slot& s, const btVector3& from, const btVector3& to,
-                                     const btVector3& growMin, const btVector3& growMax) {
-        const btVector3 tolerance(kBoundsTolerance, kBoundsTolerance, kBoundsTolerance);
-        const btVector3 low = s.aabbMin + growMin - tolerance;
-        const btVector3 high = s.aabbMax + growMax + tolerance;
-        btScalar param = 1.0f;
-        btVector3 normal;
-        return btRayAabb(from, to, low, high, param, normal);
     }
 
     static bool BoundsOverlap(const Slot& a, const Slot& b) {
@@ -1246,7 +1274,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
             if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
             const int layer = s.node->object->Layer();
             if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
-            if (!Impl::SegmentCrossesBounds(s, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0))) return;
             const btCollisionObject* before = closest.m_collisionObject;
             btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
                                             s.object->getWorldTransform(), closest);
@@ -1295,16 +1322,12 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
     capsule.getAabb(btTransform::getIdentity(), boxMin, boxMax);
     SweepCallback callback;
     callback.motion = toT.getOrigin() - fromT.getOrigin();
-    // A sweep too short to have a direction is tried on every shape it comes near.
-    const bool precheck = callback.motion.length2() > 1e-12f;
     int best = -1;
     w.SweepLeaves(fromT.getOrigin(), toT.getOrigin(), boxMin, boxMax, false, [&](int slot) {
         const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
-        if (precheck && !Impl::SegmentCrossesBounds(s, fromT.getOrigin(), toT.getOrigin(), -boxMax, -boxMin))
-            return;
         const btCollisionObject* before = callback.object;
         btCollisionWorld::objectQuerySingle(&capsule, fromT, toT, s.object.get(),
                                             s.object->getCollisionShape(), s.object->getWorldTransform(),
@@ -1338,10 +1361,6 @@ Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float he
         if (!s.live || s.trigger || w.Ignored(s, ignore)) return;
         const int layer = s.node->object->Layer();
         if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
-        // Shapes lie inside their bounds, margins included: one whose bounds the capsule's miss
-        // cannot hold it.
-        const btVector3 tolerance(kBoundsTolerance, kBoundsTolerance, kBoundsTolerance);
-        if (!TestAabbAgainstAabb2(aabbMin - tolerance, aabbMax + tolerance, s.aabbMin, s.aabbMax)) return;
         const btCollisionObject* other = s.object.get();
         btCollisionObjectWrapper wa(nullptr, &capsule, &probe, probe.getWorldTransform(), -1, -1);
         btCollisionObjectWrapper wb(nullptr, other->getCollisionShape(), other, other->getWorldTransform(),
