@@ -149,12 +149,26 @@ TEST_F(EggShells, ANewBodyBurstsItsShellsAFifthOfASecondAfterItArrivesForThreeSe
     Frames(3);
     const Vec3 centre = player->PlayerRenderEntity->CachedTransform().Position();
     for (EggShellEntity* shell : burst) {
-        auto* piece = shell->_chirldTransform->GetComponent<engine::RigidBody>();
-        ASSERT_NE(piece, nullptr);
+        ASSERT_TRUE(shell->_chirldTransform);
         const Vec3 out = shell->CachedTransform().Position() - centre;
-        EXPECT_GT(glm::dot(piece->Velocity(), Vec3(out.x, 0.0f, out.z)), 0.0f);
+        EXPECT_GT(glm::dot(shell->Velocity(), Vec3(out.x, 0.0f, out.z)), 0.0f);
     }
-    Frames(165);  // just under three seconds after the burst
+    std::vector<float> rise;
+    for (EggShellEntity* shell : burst)
+        rise.push_back(shell->Velocity().y);
+    // The pieces fall under gravity and never sink into the ground they fall onto.
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        for (EggShellEntity* shell : burst) {
+            const float y = shell->_chirldTransform->GetTransform().Position().y;
+            ASSERT_GE(y, shell->_flight.groundY + shell->_flight.halfThickness - 1e-3f);
+        }
+    }
+    for (size_t i = 0; i < burst.size(); ++i) {
+        EXPECT_GT(burst[i]->_flight.halfThickness, 0.0f);
+        EXPECT_TRUE(burst[i]->_flight.Grounded() || burst[i]->Velocity().y < rise[i] - 1.0f) << i;
+    }
+    Frames(15);  // just under three seconds after the burst
     EXPECT_EQ(shells().size(), markers.size());
     Frames(10);
     EXPECT_TRUE(shells().empty());

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeHolder.h"
+#include "engine/physics/TreeQueries.h"
 #include "engine/physics/TriggerPairs.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -232,7 +233,8 @@ struct PhysicsWorld::Impl {
     btDbvt staticTree;
     btDbvt staticTriggerTree;
     btDbvt& StaticTree(const Slot& s) { return s.trigger ? staticTriggerTree : staticTree; }
-    mutable btNodeStack treeStack;
+    physics::TreeStack contactStack;
+    mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
 
     std::vector<std::unique_ptr<Node>> nodes;
@@ -675,6 +677,43 @@ struct PhysicsWorld::Impl {
         return (local - nearest).length2() <= r * r;
     }
 
+    // Two boxes (a guard walking through a stage volume) settled where the answer is plain: one's
+    // centre inside the other's core touches, a gap along a face axis wider than the touch distance
+    // does not. 1 or 0, or -1 where only the exact distance can tell.
+    static int BoxesTouchPlainly(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
+                                 const btTransform& bt) {
+        if (PointInCore(b, bt, at.getOrigin()) || PointInCore(a, at, bt.getOrigin())) return 1;
+        if (GapAlongFaces(a, at, b, bt) || GapAlongFaces(b, bt, a, at)) return 0;
+        return -1;
+    }
+
+    static bool PointInCore(const btBoxShape& box, const btTransform& at, const btVector3& point) {
+        const btVector3 local = at.invXform(point);
+        const btVector3 core = box.getHalfExtentsWithoutMargin();
+        return std::abs(local.x()) < core.x() && std::abs(local.y()) < core.y() &&
+               std::abs(local.z()) < core.z();
+    }
+
+    // Whether `other` lies farther than the touch distance from `box` along one of box's axes.
+    static bool GapAlongFaces(const btBoxShape& box, const btTransform& at, const btBoxShape& other,
+                              const btTransform& otherAt) {
+        // Well clear of the exact test's own tolerance.
+        constexpr btScalar kClear = PhysicsWorld::kTouchDistance + 1e-3f;
+        const btMatrix3x3& basis = at.getBasis();
+        const btMatrix3x3& otherBasis = otherAt.getBasis();
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btVector3 otherHalf = other.getHalfExtentsWithMargin();
+        const btVector3 offset = otherAt.getOrigin() - at.getOrigin();
+        for (int i = 0; i < 3; ++i) {
+            const btVector3 axis = basis.getColumn(i);
+            const btScalar reach = std::abs(axis.dot(otherBasis.getColumn(0))) * otherHalf.x() +
+                                   std::abs(axis.dot(otherBasis.getColumn(1))) * otherHalf.y() +
+                                   std::abs(axis.dot(otherBasis.getColumn(2))) * otherHalf.z();
+            if (std::abs(axis.dot(offset)) > half[i] + reach + kClear) return true;
+        }
+        return false;
+    }
+
     bool Touch(const Slot& a, const Slot& b) {
         const btCollisionObject* oa = a.object.get();
         const btCollisionObject* ob = b.object.get();
@@ -691,6 +730,11 @@ struct PhysicsWorld::Impl {
         if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
             return SphereTouchesBox(*static_cast<const btSphereShape*>(sa), oa->getWorldTransform(),
                                     *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+        if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+            const int plain = BoxesTouchPlainly(*static_cast<const btBoxShape*>(sa), oa->getWorldTransform(),
+                                                *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+            if (plain >= 0) return plain == 1;
+        }
         if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
             return SphereTouchesBox(*static_cast<const btSphereShape*>(sb), ob->getWorldTransform(),
                                     *static_cast<const btBoxShape*>(sa), oa->getWorldTransform());
@@ -730,14 +774,6 @@ struct PhysicsWorld::Impl {
         pairs.Touch(ai, bi, step, created);
     }
 
-    struct QueryPolicy final : btDbvt::ICollide {
-        Impl* impl;
-        int slot;
-        void Process(const btDbvtNode* leaf) override {
-            impl->Consider(slot, static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
-        }
-    };
-
     // Incremental inserts leave a lopsided tree: a level's worth of foods put in one by one is
     // rebuilt once, later changes are smoothed a little at a time.
     void RebalanceStaticTree() {
@@ -759,22 +795,20 @@ struct PhysicsWorld::Impl {
     }
 
     void FindContacts() {
-        QueryPolicy policy;
-        policy.impl = this;
         for (size_t i = 0; i < moved.size(); ++i) {
             const int index = moved[i];
             Slot& s = slots[static_cast<size_t>(index)];
             if (!s.live || s.movedStep != step || s.queriedStep == step) continue;
             s.queriedStep = step;
-            policy.slot = index;
             const btDbvtVolume volume =
                 btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                      s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
-            mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
+            const auto consider = [this, index](int other) { Consider(index, other); };
+            contactStack.Overlaps(mobileTree, volume, consider);
             if (s.mobile) {
                 // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
-                if (s.trigger) staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
-                staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
+                if (s.trigger) contactStack.Overlaps(staticTree, volume, consider);
+                contactStack.Overlaps(staticTriggerTree, volume, consider);
             }
         }
         moved.clear();
@@ -885,12 +919,10 @@ struct PhysicsWorld::Impl {
     template <typename Visit>
     void OverlapLeaves(const btVector3& aabbMin, const btVector3& aabbMax, bool withTriggers,
                        Visit&& visit) const {
-        LeafVisitor<Visit> policy(visit);
         const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-        mobileTree.collideTVNoStackAlloc(mobileTree.m_root, volume, treeStack, policy);
-        staticTree.collideTVNoStackAlloc(staticTree.m_root, volume, treeStack, policy);
-        if (withTriggers)
-            staticTriggerTree.collideTVNoStackAlloc(staticTriggerTree.m_root, volume, treeStack, policy);
+        queryStack.Overlaps(mobileTree, volume, visit);
+        queryStack.Overlaps(staticTree, volume, visit);
+        if (withTriggers) queryStack.Overlaps(staticTriggerTree, volume, visit);
     }
 };
 

@@ -1,17 +1,49 @@
 #include "kiv/stage/EggShell.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "kiv/data/EntityExtension.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace KivSpace {
 
 namespace {
 constexpr float kShellPush = 200.0f;
 constexpr float kShellSeconds = 3.0f;
+// What a piece keeps of its speed when it hits the ground: up and along it.
+constexpr float kBounce = 0.3f;
+constexpr float kGroundFriction = 0.6f;
+// A tumble of this many radians per second for every metre per second of the throw.
+constexpr float kSpinPerSpeed = 1.5f;
+constexpr float kRestSpeed = 0.05f;
 }  // namespace
+
+void ShellFlight::Step(float dt, const engine::Vec3& gravity) {
+    if (!(dt > 0.0f)) return;
+    velocity += gravity * dt;
+    velocity *= std::pow(1.0f - damping, dt);
+    position += velocity * dt;
+    const float floor = groundY + halfThickness;
+    if (position.y < floor) {
+        position.y = floor;
+        if (velocity.y < 0.0f) velocity.y = -velocity.y * kBounce;
+        velocity.x *= kGroundFriction;
+        velocity.z *= kGroundFriction;
+        spin *= kGroundFriction;
+        if (glm::length(velocity) < kRestSpeed) {
+            velocity = engine::Vec3(0.0f);
+            spin = engine::Vec3(0.0f);
+        }
+    }
+    const float rate = glm::length(spin);
+    if (rate > 1e-6f) rotation = glm::normalize(glm::angleAxis(rate * dt, spin / rate) * rotation);
+}
 
 void EggShellComponent::Read(const engine::Fields& fields) {
     fields.Get("ShellEntityID", ShellEntityID);
@@ -36,20 +68,62 @@ void EggShellEntity::OnShow(const std::any& userData) {
     engine::Transform& t = piece->GetTransform();
     t.SetLocalPosition(engine::Vec3(0.0f));
     t.SetLocalEulerAngles(engine::Vec3(0.0f));
-    auto* body = piece->GetComponent<engine::RigidBody>();
-    if (!body) body = piece->AddComponent<engine::RigidBody>();
-    // The asset normally brings a convex collider; setting it again would rebuild the shape.
-    auto* mesh = piece->GetComponent<engine::MeshCollider>();
-    if (!mesh) mesh = piece->AddComponent<engine::MeshCollider>();
-    if (!mesh->Convex()) mesh->SetConvex(true);
-    // A piece back from the pool starts again at rest.
-    body->SetVelocity(engine::Vec3(0.0f));
-    body->SetAngularVelocity(engine::Vec3(0.0f));
-    if (Data) body->AddForce((CachedTransform().Position() - Data->TargetPos) * kShellPush);
+    // The piece's body and collider describe it (mass, drag, size); the flight below moves it,
+    // so they stay out of the physics world.
+    float mass = 1.0f;
+    _flight.damping = 0.0f;
+    _flight.halfThickness = 0.0f;
+    if (auto* mesh = piece->GetComponent<engine::MeshCollider>()) {
+        // It lands on its flattest side: half its thinnest extent above the ground.
+        engine::Vec3 low(0.0f);
+        engine::Vec3 high(0.0f);
+        if (!mesh->Vertices().empty()) low = high = mesh->Vertices().front();
+        for (const engine::Vec3& v : mesh->Vertices()) {
+            low = glm::min(low, v);
+            high = glm::max(high, v);
+        }
+        const engine::Vec3 extent = (high - low) * glm::abs(t.LossyScale());
+        _flight.halfThickness = 0.5f * std::min({extent.x, extent.y, extent.z});
+        mesh->SetEnabled(false);
+    }
+    if (auto* body = piece->GetComponent<engine::RigidBody>()) {
+        mass = body->Mass();
+        _flight.damping = body->Drag() / (1.0f + body->Drag());
+        body->SetEnabled(false);
+    }
+    engine::Engine& engine = GetEngine();
+    _flight.position = t.Position();
+    _flight.rotation = t.Rotation();
+    _flight.velocity = engine::Vec3(0.0f);
+    _flight.spin = engine::Vec3(0.0f);
+    if (Data) {
+        // The push acts over one physics step, as a force on a body would.
+        const engine::Vec3 push = (CachedTransform().Position() - Data->TargetPos) * kShellPush;
+        _flight.velocity = push / std::max(mass, 1e-4f) * engine.GetTime().fixedDeltaTime;
+    }
+    const engine::Vec3 across = glm::cross(engine::Vec3(0.0f, 1.0f, 0.0f), _flight.velocity);
+    if (glm::length(across) > 1e-6f)
+        _flight.spin = across / glm::length(across) * glm::length(_flight.velocity) * kSpinPerSpeed;
+    _flight.groundY = -1e9f;
+    if (auto* physics = engine.GetService<engine::PhysicsWorld>()) {
+        engine::RaycastHit hit;
+        const uint32_t ground = engine.Layers().Mask({"Ground"});
+        if (physics->Raycast(_flight.position + engine::Vec3(0.0f, 1.0f, 0.0f),
+                             engine::Vec3(0.0f, -1.0f, 0.0f), 50.0f, ground, hit))
+            _flight.groundY = hit.point.y;
+    }
 }
 
 void EggShellEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     Entity::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (engine::GameObject* piece = _chirldTransform.Get()) {
+        const engine::Vec3 gravity = [&] {
+            auto* physics = GetEngine().GetService<engine::PhysicsWorld>();
+            return physics ? physics->Gravity() : engine::Vec3(0.0f, -9.81f, 0.0f);
+        }();
+        _flight.Step(elapseSeconds, gravity);
+        piece->GetTransform().SetPositionAndRotation(_flight.position, _flight.rotation);
+    }
     _keepTime -= elapseSeconds;
     if (_keepTime <= 0.0f) HideSelf();
 }

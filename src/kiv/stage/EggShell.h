@@ -23,11 +23,30 @@ public:
     void ShowEggShell(const engine::Vec3& pos);
 };
 
+// The flight of one piece: thrown, falling under gravity with air drag, bouncing on the ground
+// height found below it when it was thrown and coming to rest there. A piece meets nothing but
+// that ground, so it flies on its own instead of costing the racers a rigid-body step.
+struct ShellFlight {
+    engine::Vec3 position{0.0f};
+    engine::Vec3 velocity{0.0f};
+    engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vec3 spin{0.0f};  // radians per second, world axes
+    float damping = 0.0f;     // share of velocity lost per second
+    float groundY = -1e9f;    // no ground below: it falls until it is hidden
+    float halfThickness = 0.0f;
+
+    void Step(float dt, const engine::Vec3& gravity);
+    bool Grounded() const { return position.y <= groundY + halfThickness + 1e-4f; }
+};
+
 class EggShellEntity : public Entity {
 public:
     std::shared_ptr<EggShellEntityData> Data;
     float _keepTime = 1.0f;
     engine::Handle<engine::GameObject> _chirldTransform;  // the moving piece (its object)
+    ShellFlight _flight;
+
+    engine::Vec3 Velocity() const { return _flight.velocity; }
 
     void OnShow(const std::any& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using engine::GameObject;
@@ -290,6 +292,48 @@ TEST_F(TriggerContacts, TurningMovesOffCentreShapesAndOnlyThose) {
     Step();
     EXPECT_EQ(heard->Count("Stay:roller"), 1) << heard->Joined();
     EXPECT_EQ(heard->Count("Exit"), 0) << heard->Joined();
+}
+
+}  // namespace
+
+namespace {
+
+// A box trigger of size `staticSize` at the origin and a moving box of size 1 at `offset`, turned
+// about the up axis: whether they are in contact after one step.
+struct BoxPairCase {
+    const char* name;
+    float staticSize;
+    Vec3 offset;
+    float turnDegrees;
+    bool touch;
+};
+
+TEST_F(TriggerContacts, BoxesMeetWithinTheTouchDistance) {
+    // The corner of a unit box turned 45 degrees reaches sqrt(0.5) from its centre.
+    const float corner = 0.5f + std::sqrt(0.5f);
+    const BoxPairCase cases[] = {
+        {"centres apart, overlapping", 1.0f, Vec3(0.3f, 0.1f, 0.0f), 0.0f, true},
+        {"small box wholly inside a big one", 4.0f, Vec3(1.5f, 0.0f, 1.0f), 0.0f, true},
+        {"faces a hair apart", 1.0f, Vec3(1.01f, 0.0f, 0.0f), 0.0f, true},
+        {"faces clearly apart", 1.0f, Vec3(1.05f, 0.0f, 0.0f), 0.0f, false},
+        // Box edges are rounded by their margin (0.04), which takes some 0.017 off a corner.
+        {"rounded corner a hair from a face", 1.0f, Vec3(corner - 0.005f, 0.0f, 0.0f), 45.0f, true},
+        {"rounded corner just past the touch distance", 1.0f, Vec3(corner + 0.01f, 0.0f, 0.0f), 45.0f, false},
+        {"corner clearly off a face", 1.0f, Vec3(corner + 0.05f, 0.0f, 0.0f), 45.0f, false},
+        {"corners of bounds overlap, shapes do not", 1.0f, Vec3(0.95f, 0.0f, 0.95f), 45.0f, false},
+    };
+    for (const BoxPairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = Box("zone", Vec3(0.0f), Vec3(c.staticSize), "Default", true);
+        GameObject& mover = Box("mover", c.offset, Vec3(1.0f));
+        mover.GetTransform().SetEulerAngles(Vec3(0.0f, c.turnDegrees, 0.0f));
+        MakeKinematic(mover);
+        Step();
+        EXPECT_EQ(world.ContactCount(), c.touch ? 1 : 0);
+        engine.Destroy(zone);
+        engine.Destroy(mover);
+        Step();
+    }
 }
 
 }  // namespace
