@@ -41,6 +41,7 @@ public:
     // Whether the draw list is built every frame (on by default). A run that draws nothing
     // (headless) turns it off; layout for hit tests is still built on demand.
     void SetBuildsDrawList(bool on) { m_buildsDrawList = on; }
+    bool BuildsDrawList() const { return m_buildsDrawList; }
 
     const UIDrawList& DrawList() const { return m_drawList; }
     // Lays the UI out as it stands now (the event system does this before hit testing).

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIConversions.h"
+#include "engine/ui/UISystem.h"
 #include "framework/scene/SceneService.h"
 #include "kiv/data/Entity.h"
 #include "kiv/game/GameEntry.h"
@@ -326,7 +327,9 @@ void GoldItem::Place(bool first) {
 
 bool GoldItem::Refresh() {
     if (Death) return false;
-    Place(false);
+    // Following the racer on screen is for the eye only: a run that draws nothing skips it.
+    const engine::UISystem* ui = GetEngine().GetService<engine::UISystem>();
+    if (!ui || ui->BuildsDrawList()) Place(false);
     if (engine::Image* bar = _levelProgress.Get())
         bar->SetFillAmount(bar->FillAmount() + (_progressValue - bar->FillAmount()) * 0.1f);
     return true;
