@@ -1,0 +1,70 @@
+// The settings file survives its writer being killed at any moment: a child process saves a
+// growing progress record as fast as it can and is killed at random points; after each kill the
+// file must read back whole (no move aside), hold a record that agrees with itself, and never go
+// back to an older one than the last kill left.
+#include "framework/TempDir.h"
+#include "framework/setting/SettingService.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using framework::SettingService;
+
+[[noreturn]] void SaveForEver(const std::filesystem::path& file) {
+    SettingService settings(file);
+    settings.Load();
+    int generation = settings.GetInt("Generation", 0);
+    for (;;) {
+        ++generation;
+        settings.SetInt("Generation", generation);
+        // Two values that must always be seen together.
+        settings.SetObject("Setting.User",
+                           nlohmann::json{{"UILevelId", generation}, {"GoldCount", 3 * generation}});
+        settings.Save();
+    }
+}
+
+TEST(SettingsKill, AKilledWriterNeverLeavesABrokenOrOlderFile) {
+    kivtest::TempDir dir;
+    const auto file = dir.Path() / "settings.json";
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int last = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveForEver(file);
+        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        if (!std::filesystem::exists(file)) {
+            EXPECT_EQ(last, 0) << "the file vanished after round " << round;
+            continue;
+        }
+        SettingService settings(file);
+        ASSERT_TRUE(settings.Load()) << "round " << round << ": the file was unusable";
+        const int generation = settings.GetInt("Generation", -1);
+        EXPECT_GE(generation, last) << "round " << round << ": progress went back";
+        const auto user = settings.GetObject<nlohmann::json>("Setting.User");
+        ASSERT_TRUE(user.has_value()) << "round " << round;
+        EXPECT_EQ(user->value("UILevelId", -1), generation);
+        EXPECT_EQ(user->value("GoldCount", -1), 3 * generation);
+        last = generation;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+    EXPECT_GT(last, 0);
+}
+
+}  // namespace

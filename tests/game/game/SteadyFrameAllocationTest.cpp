@@ -1,0 +1,113 @@
+// A level in play allocates nothing in a frame in which no entity is shown or hidden, and a
+// bounded amount in the others (an entity shown from its pool, a food taken). The framework
+// hands a frame's show and hide events out in the next frame, so a frame right after a busy one
+// counts with the busy ones.
+#include "game/GameFixture.h"
+
+#include "app/AllocationCounter.h"
+#include "engine/core/Scene.h"
+#include "framework/entity/EntityLogic.h"
+#include "framework/entity/EntityService.h"
+#include "kiv/debug/AutoPlayer.h"
+#include "kiv/game/GameEntry.h"
+#include "kiv/game/MathUtility.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using KivTest::GameFixture;
+
+// Which entities are shown, and which are loading: equal before and after a frame when the frame
+// showed and hid nothing.
+struct EntityCensus {
+    std::vector<std::pair<int, const framework::EntityLogic*>> shown;
+    int loading = 0;
+
+    void Take(engine::Engine& engine) {
+        shown.clear();
+        std::vector<engine::Scene*> scenes = engine.LoadedScenes();
+        scenes.push_back(&engine.PersistentScene());
+        std::vector<framework::EntityLogic*> logics;
+        for (engine::Scene* scene : scenes)
+            for (const auto& root : scene->Roots())
+                root->GetComponentsInChildren(logics);
+        for (const framework::EntityLogic* logic : logics)
+            if (logic->Available()) shown.emplace_back(logic->EntityId(), logic);
+        std::sort(shown.begin(), shown.end());
+        loading = KivSpace::GameEntry::Entity ? KivSpace::GameEntry::Entity->LoadingCount() : 0;
+    }
+    bool operator==(const EntityCensus&) const = default;
+};
+
+// Notes the instances of `census` in `seen`; true when one of them is new.
+bool GrewPools(const EntityCensus& census, std::set<const framework::EntityLogic*>& seen) {
+    bool grew = false;
+    for (const auto& entry : census.shown)
+        grew |= seen.insert(entry.second).second;
+    return grew;
+}
+
+class SteadyFrameAllocations : public GameFixture {};
+
+TEST_F(SteadyFrameAllocations, AFrameThatShowsAndHidesNothingAllocatesNothing) {
+    // Allocations a frame that shows or hides entities may make, at most.
+    constexpr uint64_t kBusyFrameBound = 64;
+    constexpr float kFrame = 0.02f;  // one physics step per frame, as headless runs play
+    KivSpace::MathUtility::SetSeed(3);
+    engine->CreateObjectIn(engine->PersistentScene(), "bot").AddComponent<KivSpace::AutoPlayer>();
+    ASSERT_TRUE(RunUntil(
+        [&] { return KivSpace::Game::HasInstance() && game().State == KivSpace::GameState::Start; }, 1000));
+    // Warm up: the pools and scratch buffers grow to the level's needs.
+    for (int i = 0; i < 100; ++i)
+        engine->Frame(kFrame);
+
+    EntityCensus before;
+    EntityCensus after;
+    int quietFrames = 0;
+    int busyFrames = 0;
+    int growFrames = 0;
+    std::set<const framework::EntityLogic*> instances;
+    uint64_t worstQuiet = 0;
+    int worstQuietFrame = -1;
+    uint64_t worstBusy = 0;
+    bool lastBusy = true;
+    before.Take(*engine);
+    GrewPools(before, instances);
+    for (int frame = 0; frame < 400 && game().State == KivSpace::GameState::Start; ++frame) {
+        const uint64_t start = kivapp::AllocationsOfThisThread();
+        engine->Frame(kFrame);
+        const uint64_t made = kivapp::AllocationsOfThisThread() - start;
+        after.Take(*engine);
+        const bool busy = !(after == before);
+        if (!busy && !lastBusy) {
+            ++quietFrames;
+            if (made > worstQuiet) {
+                worstQuiet = made;
+                worstQuietFrame = frame;
+            }
+        } else if (GrewPools(after, instances)) {
+            // A new instance: its asset read and built for the first time, which is how the
+            // pools grow to the level's needs.
+            ++growFrames;
+        } else {
+            ++busyFrames;
+            worstBusy = std::max(worstBusy, made);
+        }
+        lastBusy = busy;
+        std::swap(before, after);
+    }
+    ASSERT_GT(quietFrames, 100) << "the level ended or churned too soon to judge steady frames";
+    EXPECT_EQ(worstQuiet, 0u) << "a frame that showed and hid nothing allocated " << worstQuiet
+                              << " times (frame " << worstQuietFrame << " of the run, " << quietFrames
+                              << " quiet frames)";
+    EXPECT_LE(worstBusy, kBusyFrameBound)
+        << "a frame that showed or hid entities allocated " << worstBusy << " times (" << busyFrames
+        << " such frames, " << growFrames << " more that made new instances)";
+    RecordProperty("worstBusyFrameAllocations", static_cast<int>(worstBusy));
+}
+
+}  // namespace
