@@ -1,7 +1,7 @@
 #include "framework/datatable/DataTableService.h"
 
-#include "framework/TempDir.h"
 #include "engine/core/Log.h"
+#include "framework/TempDir.h"
 #include "framework/datatable/ByteReader.h"
 #include "framework/datatable/DataRow.h"
 #include "framework/resource/ResourceService.h"

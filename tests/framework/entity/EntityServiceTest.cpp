@@ -1,9 +1,9 @@
 #include "framework/entity/EntityService.h"
 
-#include "framework/FrameworkFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "framework/FrameworkFixture.h"
 #include "framework/entity/EntityEvents.h"
 #include "framework/entity/EntityLogic.h"
 

@@ -1,7 +1,7 @@
 #include "framework/objectpool/ObjectPool.h"
 
-#include "framework/FrameworkFixture.h"
 #include "engine/core/Log.h"
+#include "framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
 

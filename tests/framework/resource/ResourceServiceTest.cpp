@@ -1,7 +1,7 @@
 #include "framework/resource/ResourceService.h"
 
-#include "framework/TempDir.h"
 #include "engine/core/Log.h"
+#include "framework/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "framework/scene/SceneService.h"
 
-#include "framework/FrameworkFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "framework/FrameworkFixture.h"
 #include "framework/scene/SceneEvents.h"
 
 #include <gtest/gtest.h>

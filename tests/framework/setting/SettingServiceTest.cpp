@@ -1,7 +1,7 @@
 #include "framework/setting/SettingService.h"
 
-#include "framework/TempDir.h"
 #include "engine/core/Log.h"
+#include "framework/TempDir.h"
 #include "framework/setting/UserDataDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "framework/ui/UIService.h"
 
-#include "framework/FrameworkFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "framework/FrameworkFixture.h"
 #include "framework/ui/UIEvents.h"
 #include "framework/ui/UIFormLogic.h"
 
