@@ -2,6 +2,7 @@
 // component offers). Get() is null once the target is destroyed; it never dangles.
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 #include <memory>
@@ -22,8 +23,17 @@ public:
     Handle(const Handle<U>& other) : m_life(other.LifeBlock()), m_ptr(other.Raw()) {}
 
     T* Get() const { return (m_life && m_life->object) ? m_ptr : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing promises the target is alive; ask Get() or IsAlive() where it may not be.
+    T* operator->() const {
+        T* target = Get();
+        KIV_ASSERT(target != nullptr);
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        KIV_ASSERT(target != nullptr);
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsAlive() const { return Get() != nullptr; }
     void Reset() {

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -46,7 +47,9 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     GameObject& self = *m_owner;
-    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    // A parent under its own child would make a cycle: a caller's mistake, refused either way.
+    KIV_ASSERT(!(parent && parent->IsChildOf(*this)));
+    if (parent && parent->IsChildOf(*this)) return;
     if (Parent() == parent) return;
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
