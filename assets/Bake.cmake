@@ -31,18 +31,18 @@ add_dependencies(kiv_assets kiv_data_tables)
 
 # Bakes each level scene's navigation mesh beside it under the build's asset folder, where the
 # level reader finds "Assets/GameMain/Scenes/<level>.navmesh".
-set(KIV_LEVEL_SCENES
-  Level_01
-  Level_02
-  Level_03
-  Level_04
-  Level_05
-)
+# Every level scene the generator writes, so that a new level is baked without a list to keep.
+file(GLOB kiv_level_scene_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Scenes/Level_*.scene)
+set(KIV_LEVEL_SCENES)
+foreach(file IN LISTS kiv_level_scene_files)
+  get_filename_component(level ${file} NAME_WE)
+  list(APPEND KIV_LEVEL_SCENES ${level})
+endforeach()
 
 set(kiv_baked_navmeshes)
 foreach(level IN LISTS KIV_LEVEL_SCENES)
   set(scene ${CMAKE_CURRENT_LIST_DIR}/Scenes/${level}.scene)
-  set(navmesh ${CMAKE_BINARY_DIR}/assets/Scenes/${level}.navmesh)
+  set(navmesh ${PROJECT_BINARY_DIR}/assets/Scenes/${level}.navmesh)
   add_custom_command(
     OUTPUT ${navmesh}
     COMMAND kiv-navbake ${scene} ${navmesh} --asset-path Assets/GameMain/Scenes/${level}.scene
