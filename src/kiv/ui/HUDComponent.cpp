@@ -256,15 +256,7 @@ HUDItem* HUDComponent::ShowHUD(engine::Transform* transform, HUDGroupType type) 
     return group->m_Manager.ShowHUD(transform);
 }
 
-// GoldItem ----------------------------------------------------------------------------------------
-
-void GoldItem::FindUICamera() {
-    if (engine::GameObject* ui = GetEngine().FindWithTag("UICamera"))
-        uiCamera = engine::Handle<engine::Camera>(ui->GetComponent<engine::Camera>());
-}
-
-void GoldItem::Awake() {
-    FindUICamera();
+void HUDItem::Awake() {
     m_CachedTransform =
         engine::Handle<engine::RectTransform>(GetGameObject().GetComponent<engine::RectTransform>());
     if (!m_CachedTransform) {
@@ -275,6 +267,18 @@ void GoldItem::Awake() {
         engine::Handle<engine::CanvasGroup>(GetGameObject().GetComponent<engine::CanvasGroup>());
     if (!m_CachedCanvasGroup)
         s_log.Error("The canvas group of the HUD item '{}' is invalid.", GetGameObject().Name());
+}
+
+// GoldItem ----------------------------------------------------------------------------------------
+
+void GoldItem::FindUICamera() {
+    if (engine::GameObject* ui = GetEngine().FindWithTag("UICamera"))
+        uiCamera = engine::Handle<engine::Camera>(ui->GetComponent<engine::Camera>());
+}
+
+void GoldItem::Awake() {
+    FindUICamera();
+    HUDItem::Awake();
 }
 
 HUDItem* GoldItem::Init(engine::RectTransform& root, engine::Transform* transform) {
@@ -370,19 +374,6 @@ void GoldItem::Reset() {
 }
 
 // HPBarItem ---------------------------------------------------------------------------------------
-
-void HPBarItem::Awake() {
-    m_CachedTransform =
-        engine::Handle<engine::RectTransform>(GetGameObject().GetComponent<engine::RectTransform>());
-    if (!m_CachedTransform) {
-        s_log.Error("The rectangle transform of the HUD item '{}' is invalid.", GetGameObject().Name());
-        return;
-    }
-    m_CachedCanvasGroup =
-        engine::Handle<engine::CanvasGroup>(GetGameObject().GetComponent<engine::CanvasGroup>());
-    if (!m_CachedCanvasGroup)
-        s_log.Error("The canvas group of the HUD item '{}' is invalid.", GetGameObject().Name());
-}
 
 HUDItem* HPBarItem::Init(engine::RectTransform&, engine::Transform*) {
     return nullptr;

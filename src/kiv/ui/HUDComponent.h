@@ -51,6 +51,11 @@ public:
 
     // The pool's wrapper of this item, set when the item is registered in its group's pool.
     HUDItemObject* m_PoolObject = nullptr;
+    // The item's own rectangle and canvas group, taken when it wakes (an error when missing).
+    engine::Handle<engine::RectTransform> m_CachedTransform;
+    engine::Handle<engine::CanvasGroup> m_CachedCanvasGroup;
+
+    void Awake() override;
 };
 
 // The pooled wrapper of one item; giving it up destroys the item's object.
@@ -126,8 +131,6 @@ private:
 class GoldItem : public HUDItem {
 public:
     engine::Handle<engine::Camera> uiCamera;
-    engine::Handle<engine::RectTransform> m_CachedTransform;
-    engine::Handle<engine::CanvasGroup> m_CachedCanvasGroup;
     engine::Handle<engine::GameObject> m_worldTransform;
     engine::Handle<engine::RectTransform> m_ParentTransform;
     bool Death = false;
@@ -161,14 +164,11 @@ private:
 class HPBarItem : public HUDItem {
 public:
     engine::Handle<engine::Canvas> m_ParentCanvas;
-    engine::Handle<engine::RectTransform> m_CachedTransform;
-    engine::Handle<engine::CanvasGroup> m_CachedCanvasGroup;
     engine::Handle<Entity> m_Owner;
     int m_OwnerId = 0;
 
     Entity* Owner() const { return m_Owner.Get(); }
 
-    void Awake() override;
     HUDItem* Init(engine::RectTransform& root, engine::Transform* transform) override;
     void Init(Entity* owner, engine::Canvas* parentCanvas) override;
     bool Refresh() override;
