@@ -1,5 +1,6 @@
 #include "engine/animation/AnimationPlayer.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -84,6 +85,8 @@ bool AnimationPlayer::IsPlaying() const {
 }
 
 void AnimationPlayer::Play(int index, float normalizedTime) {
+    // Negative: no such clip (FindClip of a name the file lacks). Past the end: never from FindClip.
+    KIV_ASSERT(index < static_cast<int>(m_clips.size()));
     if (index < 0 || index >= static_cast<int>(m_clips.size())) return;
     m_current.clip = index;
     m_current.time = normalizedTime * m_clips[static_cast<size_t>(index)].length;
@@ -92,6 +95,7 @@ void AnimationPlayer::Play(int index, float normalizedTime) {
 }
 
 void AnimationPlayer::CrossFade(int index, float seconds) {
+    KIV_ASSERT(index < static_cast<int>(m_clips.size()));
     if (index < 0 || index >= static_cast<int>(m_clips.size())) return;
     if (seconds <= 0.0f || m_current.clip < 0) {
         Play(index);

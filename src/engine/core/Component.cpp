@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -17,11 +18,15 @@ void Component::FixedUpdate(float) {
     m_unusedTicks |= kTickFixedUpdate;
 }
 
+// Only a component made on an object (AddComponent, a file) has these; asking one made on its
+// own is a mistake of the caller.
 Transform& Component::GetTransform() const {
+    KIV_ASSERT(m_gameObject != nullptr);
     return m_gameObject->GetTransform();
 }
 
 Engine& Component::GetEngine() const {
+    KIV_ASSERT(m_gameObject != nullptr);
     return m_gameObject->GetEngine();
 }
 

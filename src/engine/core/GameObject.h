@@ -91,7 +91,11 @@ public:
     GameObject* Parent() const { return m_parent; }
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return m_children; }
     int ChildCount() const { return static_cast<int>(m_children.size()); }
-    GameObject* GetChild(int index) const { return m_children[static_cast<size_t>(index)].get(); }
+    // Unlike Transform::GetChild, which answers null outside the range.
+    GameObject* GetChild(int index) const {
+        KIV_ASSERT(index >= 0 && index < ChildCount());
+        return m_children[static_cast<size_t>(index)].get();
+    }
     GameObject* FindChild(std::string_view name) const;
 
 private:

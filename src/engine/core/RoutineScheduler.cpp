@@ -1,5 +1,6 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ bool RoutineScheduler::IsDue(const Entry& entry) const {
 
 void RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::HandleType handle = routine.Release();
+    KIV_ASSERT(handle);  // a routine runs once: this one was started or moved from already
     if (!handle) return;
     Entry entry{handle, Handle<Component>(&owner), WaitKind::kNone, m_now, m_frame, false};
     ++m_resumeDepth;

@@ -1,5 +1,7 @@
 #include "engine/tween/TweenChannelIndex.h"
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -39,6 +41,8 @@ void TweenChannelIndex::Erase(const Object* key, uint8_t channel) {
     size_t i = Home(key, channel);
     while (m_entries[i].key && !(m_entries[i].key == key && m_entries[i].channel == channel))
         i = (i + 1) & mask;
+    // Only a released exclusive tween erases, and each one was inserted when it began.
+    KIV_ASSERT(m_entries[i].key);
     if (!m_entries[i].key) return;
     // Backward-shift deletion: pull later entries of the probe run into the hole so that every
     // entry stays reachable from its home without tombstones.

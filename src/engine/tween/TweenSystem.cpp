@@ -1,5 +1,6 @@
 #include "engine/tween/TweenSystem.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -95,6 +96,7 @@ TweenSystem::~TweenSystem() {
 }
 
 TweenSystem::Record* TweenSystem::Find(uint32_t index, uint32_t generation) {
+    KIV_ASSERT(index < m_records.size());  // records never shrink: a Tween names one of ours
     if (index >= m_records.size()) return nullptr;
     Record* r = m_records[index].get();
     return (r->used && r->generation == generation) ? r : nullptr;

@@ -1,5 +1,6 @@
 #include "framework/entity/EntityService.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -315,6 +316,7 @@ void EntityService::DetachEntity(int childId, std::any userData) {
 
 void EntityService::SetEntityUpdates(int entityId, bool on) {
     auto it = m_entities.find(entityId);
+    KIV_ASSERT(it == m_entities.end() || it->second.updateSlot < m_updating.size());
     if (it == m_entities.end() || it->second.updateSlot >= m_updating.size()) return;
     m_updating[it->second.updateSlot] = on ? 1 : 0;
 }

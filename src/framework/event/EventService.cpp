@@ -1,5 +1,6 @@
 #include "framework/event/EventService.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ int EventService::Count(int eventId) const {
 }
 
 void EventService::Fire(const void* sender, std::unique_ptr<GameEventArgs> e) {
+    KIV_ASSERT(e != nullptr);
     if (!e) return;
     m_queue.push_back(Queued{sender, std::move(e)});
 }

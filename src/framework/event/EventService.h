@@ -3,6 +3,7 @@
 // FireNow delivers at once. Handlers are named by the token Subscribe returns.
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "framework/event/GameEventArgs.h"
 
 #include <cstdint>
@@ -23,7 +24,11 @@ public:
     template <typename T>
     Token Subscribe(std::function<void(const void* sender, const T& e)> handler) {
         return Subscribe(EventId<T>(), [h = std::move(handler)](const void* s, const GameEventArgs& e) {
-            h(s, static_cast<const T&>(e));
+            // An event's Id() names its own class (GameEvent<T>); one that names another's lands
+            // here as the wrong kind, and is not handed on as a T.
+            const T* typed = dynamic_cast<const T*>(&e);
+            KIV_ASSERT(typed != nullptr);
+            if (typed) h(s, *typed);
         });
     }
     // Removing an unknown or already removed token does nothing.

@@ -1,5 +1,6 @@
 #include "framework/ui/UIService.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -267,6 +268,7 @@ void UIService::InternalClose(UIFormLogic& form, bool isShutdown, const std::any
     Group* group = nullptr;
     for (auto& g : m_groups)
         if (g->name == form.m_groupName) group = g.get();
+    KIV_ASSERT(group != nullptr);  // groups go only after every form is closed
     form.OnClose(isShutdown, userData);
     form.m_visible = false;
     form.InternalSetVisible(false);

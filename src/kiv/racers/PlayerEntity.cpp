@@ -1,5 +1,6 @@
 #include "kiv/racers/PlayerEntity.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -64,6 +65,7 @@ void PlayerEntity::OnShow(const std::any& userData) {
 }
 
 void PlayerEntity::InitData() {
+    KIV_ASSERT(Data != nullptr);  // OnShow goes no further without it
     MoveDir = engine::Vec3(0.0f);
     MouseDown = false;
     ChangeStageIndex(KivSpace::StageIndex::Stage1, false);
@@ -72,6 +74,7 @@ void PlayerEntity::InitData() {
 }
 
 void PlayerEntity::InitPlayerLevelData() {
+    KIV_ASSERT(Data != nullptr);
     _curtotalExp = 0;
     _totalExpMax = 0;
     PlayerLevel = 0;
@@ -486,6 +489,7 @@ void PlayerEntity::OnTriggerExit(engine::Collider& other) {
 }
 
 void PlayerEntity::CheckWithPlayer(ICheck& check) {
+    KIV_ASSERT(Data != nullptr);  // only a shown racer has a body that meets checkpoints
     if (!check.CanFight()) return;
     if (check.GetFoodType() == Data->FoodType) {
         check.IsEnableCollider(false);

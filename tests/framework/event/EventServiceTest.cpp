@@ -1,5 +1,7 @@
 #include "framework/event/EventService.h"
 
+#include "engine/core/Assert.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +40,26 @@ TEST(EventService, FireIsDeliveredInTheNextUpdateFireNowAtOnce) {
     events.Update();
     EXPECT_EQ(seen, (std::vector<int>{2, 1}));
     EXPECT_EQ(seenSender, &sender);
+}
+
+// The base names the wrong class: its events carry Ping's id without being Pings.
+struct Misnamed : framework::GameEvent<Ping> {};
+int g_asserts = 0;
+
+TEST(EventService, AnEventOfTheWrongKindUnderAnIdIsNotHandedOnAsThatKind) {
+    framework::EventService events;
+    int pings = 0;
+    events.Subscribe<Ping>([&](const void*, const Ping&) { ++pings; });
+    g_asserts = 0;
+    const engine::AssertHandler previous =
+        engine::SetAssertHandler([](const char*, const char*, int) { ++g_asserts; });
+    events.FireNow(nullptr, Misnamed{});
+    events.FireNow(nullptr, Ping{});
+    engine::SetAssertHandler(previous);
+    EXPECT_EQ(pings, 1);
+#if defined(KIV_ASSERTS)
+    EXPECT_EQ(g_asserts, 1);
+#endif
 }
 
 TEST(EventService, HandlersFiredDuringDeliveryWaitForTheNextUpdate) {
