@@ -146,8 +146,11 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The values SetPosition and SetRotation would give, with one walk down the subtree.
+    const Transform* parent = Parent();
+    m_localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    Invalidate();
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {
