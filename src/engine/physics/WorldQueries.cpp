@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -28,6 +29,39 @@ struct PenetrationResult final : btManifoldResult {
     btScalar deepest = 0.0f;
     btVector3 normal{0, 0, 0};
 };
+
+// Where the segment from `from` to `to` enters a box, as a fraction of the way, and the normal of
+// the face it enters by. A segment that starts inside (or on) the box does not hit it, as in
+// Bullet's convex ray test; unlike that iterative test this one lands on the face exactly.
+bool RayEntersBox(const btBoxShape& box, const btTransform& at, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 a = at.invXform(from);
+    const btVector3 d = at.invXform(to) - a;
+    btScalar enter = 0.0f;
+    btScalar leave = 1.0f;
+    int axis = -1;
+    btScalar side = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (std::abs(a[i]) >= half[i]) return false;  // parallel to this slab, outside it
+            continue;
+        }
+        const btScalar near = ((d[i] > 0.0f ? -half[i] : half[i]) - a[i]) / d[i];
+        const btScalar far = ((d[i] > 0.0f ? half[i] : -half[i]) - a[i]) / d[i];
+        if (near > enter) {
+            enter = near;
+            axis = i;
+            side = d[i] > 0.0f ? -1.0f : 1.0f;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    fraction = enter;
+    normal = at.getBasis().getColumn(axis) * side;
+    return true;
+}
 
 bool Ignored(const PhysicsWorld::Impl::Slot& s, const GameObject* ignore) {
     return ignore && s.node->object->GetTransform().IsChildOf(ignore->GetTransform());
@@ -99,8 +133,22 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                     const int layer = s.node->object->Layer();
                     if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
                     const btCollisionObject* before = closest.m_collisionObject;
-                    btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), s.object->getCollisionShape(),
-                                                    s.object->getWorldTransform(), closest);
+                    const btCollisionShape* shape = s.object->getCollisionShape();
+                    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                        // Every racer casts at the ground boxes every step: in closed form.
+                        btScalar fraction;
+                        btVector3 normal;
+                        if (RayEntersBox(*static_cast<const btBoxShape*>(shape),
+                                         s.object->getWorldTransform(), from, to, fraction, normal) &&
+                            fraction < closest.m_closestHitFraction) {
+                            btCollisionWorld::LocalRayResult result(s.object.get(), nullptr, normal,
+                                                                    fraction);
+                            closest.addSingleResult(result, true);
+                        }
+                    } else {
+                        btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), shape,
+                                                        s.object->getWorldTransform(), closest);
+                    }
                     if (closest.m_collisionObject != before) best = slot;
                 });
     if (best < 0 || !closest.hasHit()) return false;
