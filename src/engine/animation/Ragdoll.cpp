@@ -332,9 +332,10 @@ void Ragdoll::FixedUpdate(float dt) {
 }
 
 void Ragdoll::LateUpdate(float dt) {
-    if (m_simulating) return;
+    // Targets are read only while simulating (FixedUpdate works them out itself) and while
+    // blending back: a body that is purely animated needs none.
+    if (m_simulating || m_blend >= 1.0f) return;
     UpdateTargets();
-    if (m_blend >= 1.0f) return;
     m_blend = m_blendTime > 0.0f ? std::min(1.0f, m_blend + dt / m_blendTime) : 1.0f;
     const float s = SmoothStep(m_blend);
     for (Part& part : m_parts) {

@@ -4,7 +4,39 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
+#include <array>
+#include <cstring>
+
 namespace engine {
+
+namespace {
+
+// Objects set in world space every step (a racer's body that follows its racer, level badges,
+// flying shells) mostly hang under a resting parent: the inverses of the last few parent matrices
+// are kept. Found by the matrix's bits, so a hit gives exactly what inverting again would.
+struct KnownInverse {
+    Mat4 matrix{0.0f};
+    Mat4 inverse{0.0f};
+};
+thread_local std::array<KnownInverse, 4> t_inverses;
+thread_local size_t t_nextInverse = 0;
+
+const Mat4& InverseOf(const Mat4& m) {
+    for (const KnownInverse& known : t_inverses)
+        if (std::memcmp(&known.matrix, &m, sizeof(Mat4)) == 0) return known.inverse;
+    KnownInverse& slot = t_inverses[t_nextInverse];
+    t_nextInverse = (t_nextInverse + 1) % t_inverses.size();
+    slot.matrix = m;
+    slot.inverse = glm::inverse(m);
+    return slot.inverse;
+}
+
+// The same as parent.InverseTransformPoint(world).
+Vec3 ToLocalOf(const Transform& parent, const Vec3& world) {
+    return Vec3(InverseOf(parent.LocalToWorld()) * Vec4(world, 1.0f));
+}
+
+}  // namespace
 
 Transform* Transform::Parent() const {
     GameObject* p = m_owner->Parent();
@@ -137,7 +169,7 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     const Transform* parent = Parent();
-    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+    SetLocalPosition(parent ? ToLocalOf(*parent, p) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -146,8 +178,11 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The values SetPosition and SetRotation would give, with one walk down the subtree.
+    const Transform* parent = Parent();
+    m_localPosition = parent ? ToLocalOf(*parent, p) : p;
+    m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    Invalidate();
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {

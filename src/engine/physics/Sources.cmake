@@ -9,5 +9,11 @@ target_sources(kiv_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RigidBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SphereCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TriggerPairs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldBodies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldBroadPhase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldColliders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldContacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldSync.cpp
 )
 target_link_libraries(kiv_engine PUBLIC bullet::bullet recast::recast)

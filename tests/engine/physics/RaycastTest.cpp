@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using engine::GameObject;
@@ -60,6 +62,48 @@ TEST_F(Raycasts, RaysStopAtTheirLengthAndMissWhatIsNotThere) {
                                engine::PhysicsWorld::kAllLayers, hit));
     EXPECT_FALSE(
         world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f), 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+}
+
+// Boxes (every racer's ground, every step) are met in closed form: on the face itself, from any
+// side, on a turned box too; a ray that starts inside a box goes on to what lies beyond it.
+TEST_F(Raycasts, BoxesAreMetOnTheirFacesAndNotFromInside) {
+    GameObject& turned = Box("turned", Vec3(8.0f, 0.5f, 0.0f), Vec3(1.0f), "Default");
+    turned.GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    Step();
+    const float slant = 0.5f / std::cos(glm::radians(30.0f));
+    struct Case {
+        const char* name;
+        Vec3 origin;
+        Vec3 direction;
+        const char* hitName;
+        Vec3 point;
+        Vec3 normal;  // x and z of a turned face only up to sign
+    };
+    const Case cases[] = {
+        {"down on the top", Vec3(0.3f, 10.0f, -0.2f), Vec3(0.0f, -1.0f, 0.0f), "crate",
+         Vec3(0.3f, 3.0f, -0.2f), Vec3(0.0f, 1.0f, 0.0f)},
+        {"up at the bottom", Vec3(0.0f, 0.5f, 0.4f), Vec3(0.0f, 1.0f, 0.0f), "crate", Vec3(0.0f, 2.0f, 0.4f),
+         Vec3(0.0f, -1.0f, 0.0f)},
+        {"slanting at a side", Vec3(-3.0f, 3.5f, 0.0f), Vec3(1.0f, -0.5f, 0.0f), "crate",
+         Vec3(-0.5f, 2.25f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f)},
+        {"from inside, on to the ground", Vec3(0.0f, 2.5f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), "Ground",
+         Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f)},
+        {"at a turned box", Vec3(0.0f, 0.5f, 0.0f) + Vec3(4.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f), "turned",
+         Vec3(8.0f - slant, 0.5f, 0.0f), Vec3(-std::cos(glm::radians(30.0f)), 0.0f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(c.origin, c.direction, 50.0f, engine::PhysicsWorld::kAllLayers, hit));
+        EXPECT_EQ(hit.collider->GetGameObject().Name(), c.hitName);
+        EXPECT_NEAR(hit.point.x, c.point.x, 1e-5f);
+        EXPECT_NEAR(hit.point.y, c.point.y, 1e-5f);
+        EXPECT_NEAR(hit.point.z, c.point.z, 1e-5f);
+        EXPECT_NEAR(hit.distance, glm::length(c.point - c.origin), 1e-4f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-5f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-5f);
+        EXPECT_NEAR(std::abs(hit.normal.z), std::abs(c.normal.z), 1e-5f);
+    }
 }
 
 TEST_F(Raycasts, RaysSeeWhereObjectsAreNowAndHowBigTheyAre) {

@@ -1,0 +1,67 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Static leaves sit in their tree with some slack, so that an object that sways or spins in place
+// (a food turning on its spot) does not reshape the tree every frame.
+constexpr float kStaticSlack = 0.1f;
+// Leaves per bucket when a resting tree is rebuilt whole.
+constexpr int kTreeBucket = 8;
+// Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
+constexpr int kIncrementalPasses = 16;
+
+}  // namespace
+
+void PhysicsWorld::Impl::UpdateBounds(int index) {
+    Slot& s = slots[static_cast<size_t>(index)];
+    s.shape.shape->getAabb(s.object->getWorldTransform(), s.aabbMin, s.aabbMax);
+    btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
+    btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
+    if (!s.mobile) ++staticChanges;
+    if (!s.leaf) {
+        if (!s.mobile) volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
+        s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+    } else if (s.mobile) {
+        tree.update(s.leaf, volume);
+    } else {
+        tree.update(s.leaf, volume, kStaticSlack);
+    }
+}
+
+void PhysicsWorld::Impl::Promote(int index) {
+    Slot& s = slots[static_cast<size_t>(index)];
+    if (s.leaf) StaticTree(s).remove(s.leaf);
+    ++staticChanges;
+    s.leaf = nullptr;
+    s.mobile = true;
+    if (s.inDynamics) {
+        RemoveFromDynamics(s);
+        AddToDynamics(s, index);
+    }
+}
+
+// Incremental inserts leave a lopsided tree: a level's worth of foods put in one by one is
+// rebuilt once, later changes are smoothed a little at a time.
+void PhysicsWorld::Impl::RebalanceStaticTree() {
+    if (staticChanges == 0) return;
+    // A whole rebuild only when the changes since the last step outnumber twice the leaves
+    // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
+    // refilled, a racer changing stage), inserts place their leaves well enough, and a few
+    // incremental passes keep up with the rest at a fraction of the cost.
+    for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
+        if (staticChanges > 2 * tree->m_leaves) {
+            // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
+            // (milliseconds for a hundred foods); small buckets keep the rebuild n log n.
+            tree->optimizeTopDown(kTreeBucket);
+        } else {
+            tree->optimizeIncremental(std::min(staticChanges, kIncrementalPasses));
+        }
+    }
+    staticChanges = 0;
+}
+
+}  // namespace engine

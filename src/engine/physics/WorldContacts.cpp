@@ -1,0 +1,214 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+namespace engine {
+
+namespace {
+
+struct TouchResult final : btManifoldResult {
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {
+        m_closestPointDistanceThreshold = PhysicsWorld::kTouchDistance;
+    }
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth < PhysicsWorld::kTouchDistance) touched = true;
+    }
+    bool touched = false;
+};
+
+}  // namespace
+
+// Spheres against spheres and boxes (racer and body triggers against foods, stage markers
+// and volumes: most pairs of a level) are settled in closed form; the rest go to Bullet.
+bool PhysicsWorld::Impl::SphereTouchesBox(const btSphereShape& sphere, const btTransform& sphereAt,
+                                          const btBoxShape& box, const btTransform& boxAt) {
+    const btVector3 local = boxAt.invXform(sphereAt.getOrigin());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                            btClamped(local.y(), -half.y(), half.y()),
+                            btClamped(local.z(), -half.z(), half.z()));
+    const btScalar r = sphere.getRadius();
+    return (local - nearest).length2() <= r * r;
+}
+
+// Two boxes (a guard walking through a stage volume) settled where the answer is plain: one's
+// centre inside the other's core touches, a gap along a face axis wider than the touch distance
+// does not. 1 or 0, or -1 where only the exact distance can tell.
+int PhysicsWorld::Impl::BoxesTouchPlainly(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
+                                          const btTransform& bt) {
+    if (PointInCore(b, bt, at.getOrigin()) || PointInCore(a, at, bt.getOrigin())) return 1;
+    if (GapAlongFaces(a, at, b, bt) || GapAlongFaces(b, bt, a, at)) return 0;
+    return -1;
+}
+
+bool PhysicsWorld::Impl::PointInCore(const btBoxShape& box, const btTransform& at, const btVector3& point) {
+    const btVector3 local = at.invXform(point);
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    return std::abs(local.x()) < core.x() && std::abs(local.y()) < core.y() && std::abs(local.z()) < core.z();
+}
+
+// Whether `other` lies farther than the touch distance from `box` along one of box's axes.
+bool PhysicsWorld::Impl::GapAlongFaces(const btBoxShape& box, const btTransform& at, const btBoxShape& other,
+                                       const btTransform& otherAt) {
+    // Well clear of the exact test's own tolerance.
+    constexpr btScalar kClear = PhysicsWorld::kTouchDistance + 1e-3f;
+    const btMatrix3x3& basis = at.getBasis();
+    const btMatrix3x3& otherBasis = otherAt.getBasis();
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 otherHalf = other.getHalfExtentsWithMargin();
+    const btVector3 offset = otherAt.getOrigin() - at.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = basis.getColumn(i);
+        const btScalar reach = std::abs(axis.dot(otherBasis.getColumn(0))) * otherHalf.x() +
+                               std::abs(axis.dot(otherBasis.getColumn(1))) * otherHalf.y() +
+                               std::abs(axis.dot(otherBasis.getColumn(2))) * otherHalf.z();
+        if (std::abs(axis.dot(offset)) > half[i] + reach + kClear) return true;
+    }
+    return false;
+}
+
+bool PhysicsWorld::Impl::Touch(const Slot& a, const Slot& b) {
+    const btCollisionObject* oa = a.object.get();
+    const btCollisionObject* ob = b.object.get();
+    const btCollisionShape* sa = oa->getCollisionShape();
+    const btCollisionShape* sb = ob->getCollisionShape();
+    const int ta = sa->getShapeType();
+    const int tb = sb->getShapeType();
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(sa)->getRadius() +
+                           static_cast<const btSphereShape*>(sb)->getRadius();
+        return (oa->getWorldTransform().getOrigin() - ob->getWorldTransform().getOrigin()).length2() <= r * r;
+    }
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)
+        return SphereTouchesBox(*static_cast<const btSphereShape*>(sa), oa->getWorldTransform(),
+                                *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
+        const int plain = BoxesTouchPlainly(*static_cast<const btBoxShape*>(sa), oa->getWorldTransform(),
+                                            *static_cast<const btBoxShape*>(sb), ob->getWorldTransform());
+        if (plain >= 0) return plain == 1;
+    }
+    if (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)
+        return SphereTouchesBox(*static_cast<const btSphereShape*>(sb), ob->getWorldTransform(),
+                                *static_cast<const btBoxShape*>(sa), oa->getWorldTransform());
+    btCollisionObjectWrapper wa(nullptr, oa->getCollisionShape(), oa, oa->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, ob->getCollisionShape(), ob, ob->getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* algorithm =
+        dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algorithm) return false;
+    TouchResult result(&wa, &wb);
+    algorithm->processCollision(&wa, &wb, dynamics.getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return result.touched;
+}
+
+bool PhysicsWorld::Impl::BoundsOverlap(const Slot& a, const Slot& b) {
+    const float t = PhysicsWorld::kTouchDistance;
+    return a.aabbMin.x() <= b.aabbMax.x() + t && b.aabbMin.x() <= a.aabbMax.x() + t &&
+           a.aabbMin.y() <= b.aabbMax.y() + t && b.aabbMin.y() <= a.aabbMax.y() + t &&
+           a.aabbMin.z() <= b.aabbMax.z() + t && b.aabbMin.z() <= a.aabbMax.z() + t;
+}
+
+void PhysicsWorld::Impl::Consider(int ai, int bi) {
+    if (ai == bi) return;
+    const Slot& a = slots[static_cast<size_t>(ai)];
+    const Slot& b = slots[static_cast<size_t>(bi)];
+    if (!b.live) return;
+    if (!a.trigger && !b.trigger) return;
+    if (a.node == b.node) return;
+    if (a.owner >= 0 && a.owner == b.owner) return;
+    // Two moved colliders: the one with the smaller slot speaks for the pair.
+    if (b.movedStep == step && bi < ai) return;
+    if (!LayersCollide(a.node->object->Layer(), b.node->object->Layer())) return;
+    if (!BoundsOverlap(a, b)) return;
+    if (!Touch(a, b)) return;
+    bool created = false;
+    pairs.Touch(ai, bi, step, created);
+}
+
+void PhysicsWorld::Impl::FindContacts() {
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const int index = moved[i];
+        Slot& s = slots[static_cast<size_t>(index)];
+        if (!s.live || s.movedStep != step || s.queriedStep == step) continue;
+        s.queriedStep = step;
+        const btDbvtVolume volume =
+            btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
+                                 s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
+        const auto consider = [this, index](int other) { Consider(index, other); };
+        contactStack.Overlaps(mobileTree, volume, consider);
+        if (s.mobile) {
+            // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
+            if (s.trigger) contactStack.Overlaps(staticTree, volume, consider);
+            contactStack.Overlaps(staticTriggerTree, volume, consider);
+        }
+    }
+    moved.clear();
+}
+
+void PhysicsWorld::Impl::CollectEvents() {
+    events.clear();
+    for (int i = 0; i < pairs.Size();) {
+        physics::TriggerPairs::Pair& p = pairs.At(i);
+        const Slot& a = slots[static_cast<size_t>(p.a)];
+        const Slot& b = slots[static_cast<size_t>(p.b)];
+        Event e{p.a, p.b, a.generation, b.generation, Event::kStay};
+        if (p.touchedStep == step) {
+            e.kind = p.fresh ? Event::kEnter : Event::kStay;
+            p.fresh = false;
+            ++i;
+        } else if (a.movedStep == step || b.movedStep == step) {
+            // One side moved and the shapes no longer touch.
+            e.kind = Event::kExit;
+            pairs.RemoveAt(i);
+        } else {
+            // Neither side moved: still touching.
+            ++i;
+        }
+        events.push_back(e);
+    }
+}
+
+void PhysicsWorld::Impl::DeliverTo(const Event& e, bool toA) {
+    if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) return;
+    const Slot& self = slots[static_cast<size_t>(toA ? e.a : e.b)];
+    GameObject& object = *self.node->object;
+    Collider* other = slots[static_cast<size_t>(toA ? e.b : e.a)].collider;
+    // Components live until the end of the frame even when destroyed now, so the list can be
+    // walked while the callbacks change it.
+    const size_t begin = receivers.size();
+    for (const auto& c : object.Components())
+        receivers.push_back(c.get());
+    for (size_t k = begin; k < receivers.size(); ++k) {
+        if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) break;
+        Component* c = receivers[k];
+        if (!c->IsActiveAndEnabled()) continue;
+        switch (e.kind) {
+            case Event::kEnter:
+                c->OnTriggerEnter(*other);
+                break;
+            case Event::kStay:
+                c->OnTriggerStay(*other);
+                break;
+            case Event::kExit:
+                c->OnTriggerExit(*other);
+                break;
+        }
+    }
+    receivers.resize(begin);
+}
+
+void PhysicsWorld::Impl::Deliver() {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event e = events[i];
+        DeliverTo(e, true);
+        DeliverTo(e, false);
+    }
+    events.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/physics/Collider.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+using physics::ToBt;
+using physics::ToVec3;
+
+struct PenetrationResult final : btManifoldResult {
+    PenetrationResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3& normalOnB, const btVector3&, btScalar depth) override {
+        if (depth >= deepest) return;
+        // Bullet's normal points from the manifold's second body to its first; the algorithm may
+        // have taken our two shapes the other way round.
+        const bool swapped = m_manifoldPtr && m_manifoldPtr->getBody0() != m_body0Wrap->getCollisionObject();
+        deepest = depth;
+        normal = swapped ? -normalOnB : normalOnB;
+    }
+    btScalar deepest = 0.0f;
+    btVector3 normal{0, 0, 0};
+};
+
+// Where the segment from `from` to `to` enters a box, as a fraction of the way, and the normal of
+// the face it enters by. A segment that starts inside (or on) the box does not hit it, as in
+// Bullet's convex ray test; unlike that iterative test this one lands on the face exactly.
+bool RayEntersBox(const btBoxShape& box, const btTransform& at, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 a = at.invXform(from);
+    const btVector3 d = at.invXform(to) - a;
+    btScalar enter = 0.0f;
+    btScalar leave = 1.0f;
+    int axis = -1;
+    btScalar side = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (std::abs(a[i]) >= half[i]) return false;  // parallel to this slab, outside it
+            continue;
+        }
+        const btScalar near = ((d[i] > 0.0f ? -half[i] : half[i]) - a[i]) / d[i];
+        const btScalar far = ((d[i] > 0.0f ? half[i] : -half[i]) - a[i]) / d[i];
+        if (near > enter) {
+            enter = near;
+            axis = i;
+            side = d[i] > 0.0f ? -1.0f : 1.0f;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    fraction = enter;
+    normal = at.getBasis().getColumn(axis) * side;
+    return true;
+}
+
+bool Ignored(const PhysicsWorld::Impl::Slot& s, const GameObject* ignore) {
+    return ignore && s.node->object->GetTransform().IsChildOf(ignore->GetTransform());
+}
+
+template <typename Visit>
+struct LeafVisitor final : btDbvt::ICollide {
+    explicit LeafVisitor(Visit& v) : visit(v) {}
+    void Process(const btDbvtNode* leaf) override {
+        visit(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
+    }
+    Visit& visit;
+};
+
+// Calls visit(slot) for every leaf whose bounds a box of local bounds [boxMin, boxMax]
+// touches on its way from `from` to `to` (a ray when the box is empty).
+template <typename Visit>
+void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
+                 const btVector3& boxMin, const btVector3& boxMax, bool withTriggers, Visit&& visit) {
+    btVector3 direction = to - from;
+    const btScalar length = direction.length();
+    if (length > 1e-9f) {
+        direction /= length;
+    } else {
+        direction = btVector3(0, -1, 0);
+    }
+    const btVector3 inverse(direction[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[0],
+                            direction[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[1],
+                            direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
+    unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    LeafVisitor<Visit> policy(visit);
+    w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                 w.rayStack, policy);
+    w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                 w.rayStack, policy);
+    if (withTriggers)
+        w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
+                                            boxMin, boxMax, w.rayStack, policy);
+}
+
+template <typename Visit>
+void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const btVector3& aabbMax,
+                   bool withTriggers, Visit&& visit) {
+    const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    w.queryStack.Overlaps(w.mobileTree, volume, visit);
+    w.queryStack.Overlaps(w.staticTree, volume, visit);
+    if (withTriggers) w.queryStack.Overlaps(w.staticTriggerTree, volume, visit);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit, TriggerQuery triggers) const {
+    Impl& w = *m_impl;
+    const float length = glm::length(direction);
+    if (length < 1e-9f || !(maxDistance > 0.0f)) return false;
+    w.SyncDirty();
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * maxDistance);
+    btTransform fromT(btQuaternion::getIdentity(), from);
+    btTransform toT(btQuaternion::getIdentity(), to);
+    btCollisionWorld::ClosestRayResultCallback closest(from, to);
+    int best = -1;
+    SweepLeaves(w, from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), triggers == TriggerQuery::kInclude,
+                [&](int slot) {
+                    const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+                    if (!s.live || (s.trigger && triggers == TriggerQuery::kIgnore)) return;
+                    const int layer = s.node->object->Layer();
+                    if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+                    const btCollisionObject* before = closest.m_collisionObject;
+                    const btCollisionShape* shape = s.object->getCollisionShape();
+                    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                        // Every racer casts at the ground boxes every step: in closed form.
+                        btScalar fraction;
+                        btVector3 normal;
+                        if (RayEntersBox(*static_cast<const btBoxShape*>(shape),
+                                         s.object->getWorldTransform(), from, to, fraction, normal) &&
+                            fraction < closest.m_closestHitFraction) {
+                            btCollisionWorld::LocalRayResult result(s.object.get(), nullptr, normal,
+                                                                    fraction);
+                            closest.addSingleResult(result, true);
+                        }
+                    } else {
+                        btCollisionWorld::rayTestSingle(fromT, toT, s.object.get(), shape,
+                                                        s.object->getWorldTransform(), closest);
+                    }
+                    if (closest.m_collisionObject != before) best = slot;
+                });
+    if (best < 0 || !closest.hasHit()) return false;
+    hit.point = ToVec3(closest.m_hitPointWorld);
+    btVector3 normal = closest.m_hitNormalWorld;
+    if (normal.length2() > 0.0f) normal.normalize();
+    hit.normal = ToVec3(normal);
+    hit.distance = closest.m_closestHitFraction * maxDistance;
+    hit.collider = w.slots[static_cast<size_t>(best)].collider;
+    return true;
+}
+
+namespace {
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+    btVector3 motion;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A surface the shape leaves or slides along does not stop it.
+        if (n.dot(motion) >= -1e-4f * motion.length()) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        normal = n;
+        point = r.m_hitPointLocal;
+        object = r.m_hitCollisionObject;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
+                                uint32_t layerMask, const GameObject* ignore, SweepHit& hit) const {
+    Impl& w = *m_impl;
+    w.SyncDirty();
+    btCapsuleShape capsule(radius, std::max(height - 2.0f * radius, 0.0f));
+    const btTransform fromT(btQuaternion::getIdentity(), ToBt(from));
+    const btTransform toT(btQuaternion::getIdentity(), ToBt(to));
+    btVector3 boxMin;
+    btVector3 boxMax;
+    capsule.getAabb(btTransform::getIdentity(), boxMin, boxMax);
+    SweepCallback callback;
+    callback.motion = toT.getOrigin() - fromT.getOrigin();
+    int best = -1;
+    SweepLeaves(w, fromT.getOrigin(), toT.getOrigin(), boxMin, boxMax, false, [&](int slot) {
+        const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+        if (!s.live || s.trigger || Ignored(s, ignore)) return;
+        const int layer = s.node->object->Layer();
+        if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+        const btCollisionObject* before = callback.object;
+        btCollisionWorld::objectQuerySingle(&capsule, fromT, toT, s.object.get(),
+                                            s.object->getCollisionShape(), s.object->getWorldTransform(),
+                                            callback, 0.0f);
+        if (callback.object != before) best = slot;
+    });
+    if (best < 0) return false;
+    hit.fraction = callback.m_closestHitFraction;
+    btVector3 n = callback.normal;
+    if (n.length2() > 0.0f) n.normalize();
+    hit.normal = ToVec3(n);
+    hit.point = ToVec3(callback.point);
+    hit.collider = w.slots[static_cast<size_t>(best)].collider;
+    return true;
+}
+
+Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float height, uint32_t layerMask,
+                                      const GameObject* ignore) const {
+    Impl& w = *m_impl;
+    w.SyncDirty();
+    btCapsuleShape capsule(radius, std::max(height - 2.0f * radius, 0.0f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    btVector3 aabbMin;
+    btVector3 aabbMax;
+    capsule.getAabb(probe.getWorldTransform(), aabbMin, aabbMax);
+    btVector3 push(0, 0, 0);
+    OverlapLeaves(w, aabbMin, aabbMax, false, [&](int slot) {
+        const Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+        if (!s.live || s.trigger || Ignored(s, ignore)) return;
+        const int layer = s.node->object->Layer();
+        if (layer < 0 || layer >= LayerTable::kCount || !((layerMask >> layer) & 1u)) return;
+        const btCollisionObject* other = s.object.get();
+        btCollisionObjectWrapper wa(nullptr, &capsule, &probe, probe.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper wb(nullptr, other->getCollisionShape(), other, other->getWorldTransform(),
+                                    -1, -1);
+        btCollisionAlgorithm* algorithm =
+            w.dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algorithm) return;
+        PenetrationResult result(&wa, &wb);
+        algorithm->processCollision(&wa, &wb, w.dynamics.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        w.dispatcher.freeCollisionAlgorithm(algorithm);
+        if (result.deepest < 0.0f) push += result.normal * -result.deepest;
+    });
+    return ToVec3(push);
+}
+
+}  // namespace engine
