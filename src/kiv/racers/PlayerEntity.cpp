@@ -485,6 +485,14 @@ void PlayerEntity::OnTriggerExit(engine::Collider& other) {
         check->IsEnableCollider(true);
 }
 
+void PlayerEntity::PressOnCheck(ICheck& check) {
+    if (!Data || !check.CanFight() || check.GetFoodType() == Data->FoodType) return;
+    for (PlayerState busy :
+         {PlayerState::PlayerCheckFight, PlayerState::PlayerBeAttrack, PlayerState::PlayerFail})
+        if (CurrentState() == busy) return;
+    CheckWithPlayer(check);
+}
+
 void PlayerEntity::CheckWithPlayer(ICheck& check) {
     if (!check.CanFight()) return;
     if (check.GetFoodType() == Data->FoodType) {
@@ -492,6 +500,8 @@ void PlayerEntity::CheckWithPlayer(ICheck& check) {
         return;
     }
     if (PlayerFsm) PlayerFsm->SetData("CheckComp", check.GetCheckComponent());
+    const auto* owner = dynamic_cast<const engine::Object*>(&check);
+    FightingCheck = owner ? engine::Handle<ICheck>(&check, *owner) : engine::Handle<ICheck>();
     ChangeState(PlayerState::PlayerCheckFight);
     check.CachedFightPlayer(this);
 }

@@ -41,6 +41,10 @@ void RenderCollider::OnTriggerEnter(engine::Collider& other) {
     if (PlayerRenderEntity* owner = Owner.Get()) owner->ColliderWithOther(other);
 }
 
+void RenderCollider::OnTriggerStay(engine::Collider& other) {
+    if (PlayerRenderEntity* owner = Owner.Get()) owner->StayWithOther(other);
+}
+
 void PlayerRenderEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _animator =
@@ -172,6 +176,17 @@ void PlayerRenderEntity::ShowProduceEggShell() {
 
 void PlayerRenderEntity::OnTriggerEnter(engine::Collider& other) {
     ColliderWithOther(other);
+}
+
+void PlayerRenderEntity::OnTriggerStay(engine::Collider& other) {
+    StayWithOther(other);
+}
+
+void PlayerRenderEntity::StayWithOther(engine::Collider& other) {
+    if (!Available()) return;
+    PlayerEntity* p = Racer();
+    if (!p || !p->Data) return;
+    if (ICheck* check = other.GetGameObject().GetComponent<ICheck>()) p->PressOnCheck(*check);
 }
 
 void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {

@@ -18,7 +18,7 @@
 namespace {
 
 // The digest of seed 7, two levels (see the header comment for when and how to change it).
-constexpr const char* kGolden = "43f648129a0e8c4d";
+constexpr const char* kGolden = "b790ff5f31d3fcdd";
 
 constexpr uint64_t kSeed = 7;
 constexpr int kLevels = 2;
