@@ -494,14 +494,20 @@ void PlayerEntity::PressOnCheck(ICheck& check) {
 }
 
 void PlayerEntity::CheckWithPlayer(ICheck& check) {
-    if (!check.CanFight()) return;
+    const auto* owner = dynamic_cast<const engine::Object*>(&check);
+    const engine::Handle<ICheck> handle =
+        owner ? engine::Handle<ICheck>(&check, *owner) : engine::Handle<ICheck>();
+    if (!check.CanFight()) {
+        if (Data && check.GetFoodType() != Data->FoodType) PendingCheck = handle;
+        return;
+    }
+    PendingCheck.Reset();
     if (check.GetFoodType() == Data->FoodType) {
         check.IsEnableCollider(false);
         return;
     }
     if (PlayerFsm) PlayerFsm->SetData("CheckComp", check.GetCheckComponent());
-    const auto* owner = dynamic_cast<const engine::Object*>(&check);
-    FightingCheck = owner ? engine::Handle<ICheck>(&check, *owner) : engine::Handle<ICheck>();
+    FightingCheck = handle;
     ChangeState(PlayerState::PlayerCheckFight);
     check.CachedFightPlayer(this);
 }

@@ -65,6 +65,9 @@ public:
 
     // The guard or wall the racer stands fighting (PlayerCheckFight), null once it is gone.
     engine::Handle<ICheck> FightingCheck;
+    // The guard or wall the racer met while it could not fight: it is fought once it can, while
+    // the racer still touches it (PressOnCheck).
+    engine::Handle<ICheck> PendingCheck;
 
     // Entity hooks.
     void OnShow(const std::any& userData) override;

@@ -185,8 +185,11 @@ void PlayerRenderEntity::OnTriggerStay(engine::Collider& other) {
 void PlayerRenderEntity::StayWithOther(engine::Collider& other) {
     if (!Available()) return;
     PlayerEntity* p = Racer();
-    if (!p || !p->Data) return;
-    if (ICheck* check = other.GetGameObject().GetComponent<ICheck>()) p->PressOnCheck(*check);
+    // Only a contact with the obstacle it met busy: most contacts that go on are foods and stages.
+    ICheck* pending = p ? p->PendingCheck.Get() : nullptr;
+    if (!pending) return;
+    const auto* component = dynamic_cast<const engine::Component*>(pending);
+    if (component && &component->GetGameObject() == &other.GetGameObject()) p->PressOnCheck(*pending);
 }
 
 void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {

@@ -150,6 +150,7 @@ TEST_F(Walls, ARacerPressingOnABusyWallFightsItOnceItIsFree) {
     first.CheckWithPlayer(wall);
     second.CheckWithPlayer(wall);  // its arrival: the wall is busy
     EXPECT_FALSE(second.IsInState(S::PlayerCheckFight));
+    EXPECT_TRUE(second.PendingCheck.Is(&wall));
     second.PressOnCheck(wall);
     EXPECT_FALSE(second.IsInState(S::PlayerCheckFight));
     Seconds(1.05f);  // the first is let go
@@ -161,6 +162,7 @@ TEST_F(Walls, ARacerPressingOnABusyWallFightsItOnceItIsFree) {
     EXPECT_TRUE(first.IsInState(S::PlayerBeAttrack));
     second.PressOnCheck(wall);
     EXPECT_TRUE(second.IsInState(S::PlayerCheckFight));
+    EXPECT_FALSE(second.PendingCheck.Get());
     EXPECT_EQ(second.stats.wallsSmashed, 1);
     EXPECT_EQ(second.PlayerLevel, 1);
 }
