@@ -71,17 +71,17 @@ LEVELS = {
                  "gates": {0: {"guards": [2], "wall": 2}}, "look": "meadow"},
     "Level_02": {"stages": 2, "length": 48.0, "width": 26.0, "rows": 10, "per_row": 6, "shift": [0, 8],
                  "gates": {0: {"guards": [2, 2]}}, "look": "beach"},
-    "Level_03": {"stages": 3, "length": 40.0, "width": 30.0, "rows": 9, "per_row": 7, "shift": [0, 10, 4],
-                 "rails": True, "gates": {0: {"guards": [2, 3]}, 1: {"guards": [3], "wall": 3}}, "look": "desert"},
-    "Level_04": {"stages": 3, "length": 40.0, "width": 26.0, "rows": 9, "per_row": 6, "shift": [0, -8, 0],
+    "Level_03": {"stages": 3, "length": 40.0, "width": 26.0, "rows": 9, "per_row": 6, "shift": [0, -8, 0],
                  "gates": {0: {"guards": [2], "wall": 2}, 1: {"guards": [3]}}, "look": "autumn"},
-    "Level_05": {"stages": 3, "length": 38.0, "width": 24.0, "rows": 9, "per_row": 6, "shift": [0, 0, 0],
-                 "gates": {0: {"guards": [3]}, 1: {"guards": [4, 4], "wall": 3}}, "look": "snow"},
+    "Level_04": {"stages": 3, "length": 40.0, "width": 30.0, "rows": 9, "per_row": 7, "shift": [0, 10, 4],
+                 "rails": True, "gates": {0: {"guards": [2, 3]}, 1: {"guards": [3], "wall": 3}}, "look": "desert"},
+    "Level_05": {"stages": 3, "length": 38.0, "width": 24.0, "rows": 9, "per_row": 7, "shift": [0, 0, 0],
+                 "gates": {0: {"guards": [3]}, 1: {"guards": [4, 3], "wall": 3}}, "look": "snow"},
     "Level_06": {"stages": 4, "length": 30.0, "width": 26.0, "rows": 7, "per_row": 6, "shift": [0, -9, -4, 0],
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4]}}, "look": "night"},
     "Level_07": {"stages": 2, "length": 54.0, "width": 32.0, "rows": 11, "per_row": 8, "shift": [0, 11],
                  "rails": True, "gates": {0: {"guards": [4, 3, 4], "wall": 3}}, "look": "candy"},
-    "Level_08": {"stages": 4, "length": 30.0, "width": 28.0, "rows": 7, "per_row": 6, "shift": [0, 8, 8, 0],
+    "Level_08": {"stages": 4, "length": 27.0, "width": 28.0, "rows": 7, "per_row": 8, "shift": [0, 8, 8, 0],
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3]}, 2: {"guards": [4], "wall": 3}}, "look": "lava"},
     "Level_09": {"stages": 3, "length": 42.0, "width": 28.0, "rows": 9, "per_row": 7, "shift": [0, -10, -4],
                  "gates": {0: {"guards": [3, 3]}, 1: {"guards": [4], "wall": 5}}, "look": "forest"},
@@ -89,15 +89,15 @@ LEVELS = {
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3]}, 2: {"guards": [4], "wall": 3}, 3: {"guards": [5]}},
                  "look": "crystal"},
     "Level_11": {"stages": 4, "length": 22.0, "width": 30.0, "rows": 6, "per_row": 7, "shift": [0, 8, 0, -4],
-                 "rails": True, "gates": {0: {"guards": [3], "wall": 3}, 1: {"guards": [4, 4]}, 2: {"guards": [5]}},
+                 "rails": True, "gates": {0: {"guards": [3], "wall": 3}, 1: {"guards": [4, 4]}, 2: {"guards": [4]}},
                  "look": "city"},
     "Level_12": {"stages": 3, "length": 42.0, "width": 26.0, "rows": 9, "per_row": 7, "shift": [0, 9, 0],
-                 "gates": {0: {"guards": [4]}, 1: {"guards": [5, 5], "wall": 4}}, "look": "sunset"},
-    "Level_13": {"stages": 5, "length": 20.0, "width": 28.0, "rows": 5, "per_row": 7, "shift": [0, -8, -10, -4, 0],
+                 "gates": {0: {"guards": [3]}, 1: {"guards": [4, 5], "wall": 4}}, "look": "sunset"},
+    "Level_13": {"stages": 5, "length": 16.0, "width": 28.0, "rows": 5, "per_row": 7, "shift": [0, -8, -10, -4, 0],
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4, 4]},
-                           3: {"guards": [5], "wall": 4}}, "look": "jungle"},
-    "Level_14": {"stages": 4, "length": 32.0, "width": 24.0, "rows": 7, "per_row": 6, "shift": [0, 7, 7, 0],
-                 "gates": {0: {"guards": [3, 4]}, 1: {"guards": [5]}, 2: {"guards": [5, 6], "wall": 4}},
+                           3: {"guards": [4], "wall": 4}}, "look": "jungle"},
+    "Level_14": {"stages": 4, "length": 23.0, "width": 24.0, "rows": 7, "per_row": 6, "shift": [0, 7, 7, 0],
+                 "gates": {0: {"guards": [3, 4]}, 1: {"guards": [4]}, 2: {"guards": [4, 5], "wall": 4}},
                  "look": "mint"},
     "Level_15": {"stages": 4, "length": 26.0, "width": 30.0, "rows": 6, "per_row": 8, "shift": [0, 9, 0, -3],
                  "rails": True, "gates": {0: {"guards": [2]}, 1: {"guards": [3], "wall": 3}, 2: {"guards": [4, 4]}},
@@ -128,7 +128,8 @@ def fence(name, cx, z, gaps, width):
 
     Between two gaps the fence bends back toward the coming racers, and from an edge it slants
     back to the first gap, so a racer pressing on it slides into a gap (each held by a guard or a
-    wall) instead of standing stuck against a flat board."""
+    wall) instead of standing stuck against a flat board. Its boards are navigation obstacles:
+    the computer racers' paths lead through the gaps, not into the point between two of them."""
     edges = sorted((x - GAP / 2, x + GAP / 2) for x in gaps)
     lines = []  # (x1, z1, x2, z2) of every board
     left = -width / 2
@@ -149,6 +150,7 @@ def fence(name, cx, z, gaps, width):
         parts.append(obj(f"{name}Part{i}", position=(cx + (x1 + x2) / 2, 0.75, (z1 + z2) / 2),
                          rotation=(0, yaw, 0) if yaw else None, components=[
             {"type": "BoxCollider", "size": [round(length, 3), 1.5, 0.6]},
+            {"type": "NavMeshObstacle"},
             {"type": "MeshRenderer", "mesh": "rounded_box", "size": [round(length, 3), 1.5, 0.6], "cornerRadius": 0.12,
              "material": "Fence"}]))
     return parts
@@ -158,6 +160,7 @@ def rail(name, x, z, length, yaw=None):
     """A low rail along an edge: racers are not thrown off where it stands."""
     return obj(name, position=(x, 0.45, z), rotation=(0, yaw, 0) if yaw else None, components=[
         {"type": "BoxCollider", "size": [0.5, 0.9, length]},
+        {"type": "NavMeshObstacle"},
         {"type": "MeshRenderer", "mesh": "rounded_box", "size": [0.5, 0.9, length], "cornerRadius": 0.1,
          "material": "Fence"}])
 

@@ -5,6 +5,7 @@
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -61,18 +63,42 @@ struct RecastData {
     }
 };
 
-void Gather(GameObject& object, bool inherited, int groundLayer, std::vector<Vec3>& vertices,
+enum class Kind { kNone, kGround, kObstacle };
+
+void Gather(GameObject& object, Kind inherited, int groundLayer, std::vector<Vec3>& vertices,
             std::vector<int>& indices) {
     if (!object.ActiveInHierarchy()) return;
     const NavMeshSurface* surface = object.GetComponent<NavMeshSurface>();
     const bool marked = surface && surface->Enabled();
-    if (inherited || marked || (groundLayer >= 0 && object.Layer() == groundLayer)) {
+    const NavMeshObstacle* obstacle = object.GetComponent<NavMeshObstacle>();
+    const bool blocks = obstacle && obstacle->Enabled();
+    // An obstacle wins over ground: a fence on the ground layer still cuts the mesh.
+    Kind kind = inherited;
+    if (blocks) {
+        kind = Kind::kObstacle;
+    } else if (kind == Kind::kNone && (marked || (groundLayer >= 0 && object.Layer() == groundLayer))) {
+        kind = Kind::kGround;
+    }
+    if (kind != Kind::kNone) {
         std::vector<Collider*> colliders;
         object.GetComponents(colliders);
-        for (const Collider* c : colliders)
-            if (c->Enabled() && !c->IsTrigger()) c->AppendWorldTriangles(vertices, indices);
+        for (const Collider* c : colliders) {
+            if (!c->Enabled() || c->IsTrigger()) continue;
+            const size_t first = indices.size();
+            c->AppendWorldTriangles(vertices, indices);
+            // Inside out: its top faces down, so Recast marks none of it walkable, and its solid
+            // spans still cover the ground below.
+            if (kind == Kind::kObstacle)
+                for (size_t i = first; i + 2 < indices.size(); i += 3)
+                    std::swap(indices[i + 1], indices[i + 2]);
+        }
     }
-    const bool passOn = inherited || (marked && surface->IncludeChildren());
+    Kind passOn = inherited;
+    if (blocks) {
+        passOn = obstacle->IncludeChildren() ? Kind::kObstacle : inherited;
+    } else if (inherited == Kind::kNone && marked && surface->IncludeChildren()) {
+        passOn = Kind::kGround;
+    }
     for (const auto& child : object.Children())
         Gather(*child, passOn, groundLayer, vertices, indices);
 }
@@ -128,7 +154,7 @@ bool NavMesh::IsBuilt() const {
 
 void NavMesh::GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices,
                                      std::vector<int>& indices) {
-    Gather(root, false, root.GetEngine().Layers().NameToLayer("Ground"), vertices, indices);
+    Gather(root, Kind::kNone, root.GetEngine().Layers().NameToLayer("Ground"), vertices, indices);
 }
 
 void NavMesh::GatherScene(Scene& scene, std::vector<Vec3>& vertices, std::vector<int>& indices) {

@@ -4,7 +4,9 @@
 //
 // Walkable ground is the solid box and mesh colliders of active objects that are on the "Ground"
 // layer, or that sit on or under an object with an enabled NavMeshSurface. Spheres, capsules and
-// triggers never count, and nothing else (walls, guards, bricks) cuts the mesh: characters meet
+// triggers never count. The solid colliders on or under an enabled NavMeshObstacle (fences) cut
+// the mesh: they go into the build turned inside out, so that no face of theirs is walkable and
+// they fill the columns they stand in. Nothing else (guards, bricks) cuts it: characters meet
 // those through their colliders.
 #pragma once
 
@@ -100,7 +102,7 @@ public:
     // snapped target last. `corners` is left empty unless the status is kComplete.
     NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
-    // Appends the walkable triangles under `root` (see the header comment).
+    // Appends the walkable triangles under `root`, and its obstacles' (see the header comment).
     static void GatherWalkableGeometry(GameObject& root, std::vector<Vec3>& vertices,
                                        std::vector<int>& indices);
 

@@ -1,5 +1,5 @@
 // Registers the navigation components with a component factory, under their class names:
-// "NavMeshSurface" and "CharacterMovement".
+// "NavMeshSurface", "NavMeshObstacle" and "CharacterMovement".
 #pragma once
 
 namespace engine {

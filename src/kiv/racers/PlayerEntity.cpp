@@ -488,14 +488,30 @@ void PlayerEntity::OnTriggerExit(engine::Collider& other) {
         check->IsEnableCollider(true);
 }
 
+void PlayerEntity::PressOnCheck(ICheck& check) {
+    if (!Data || !check.CanFight() || check.GetFoodType() == Data->FoodType) return;
+    for (PlayerState busy :
+         {PlayerState::PlayerCheckFight, PlayerState::PlayerBeAttrack, PlayerState::PlayerFail})
+        if (CurrentState() == busy) return;
+    CheckWithPlayer(check);
+}
+
 void PlayerEntity::CheckWithPlayer(ICheck& check) {
     KIV_ASSERT(Data != nullptr);  // only a shown racer has a body that meets checkpoints
-    if (!check.CanFight()) return;
+    const auto* owner = dynamic_cast<const engine::Object*>(&check);
+    const engine::Handle<ICheck> handle =
+        owner ? engine::Handle<ICheck>(&check, *owner) : engine::Handle<ICheck>();
+    if (!check.CanFight()) {
+        if (Data && check.GetFoodType() != Data->FoodType) PendingCheck = handle;
+        return;
+    }
+    PendingCheck.Reset();
     if (check.GetFoodType() == Data->FoodType) {
         check.IsEnableCollider(false);
         return;
     }
     if (PlayerFsm) PlayerFsm->SetData("CheckComp", check.GetCheckComponent());
+    FightingCheck = handle;
     ChangeState(PlayerState::PlayerCheckFight);
     check.CachedFightPlayer(this);
 }

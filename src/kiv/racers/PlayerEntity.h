@@ -63,6 +63,12 @@ public:
         int wallsSmashed = 0;
     } stats;
 
+    // The guard or wall the racer stands fighting (PlayerCheckFight), null once it is gone.
+    engine::Handle<ICheck> FightingCheck;
+    // The guard or wall the racer met while it could not fight: it is fought once it can, while
+    // the racer still touches it (PressOnCheck).
+    engine::Handle<ICheck> PendingCheck;
+
     // Entity hooks.
     void OnShow(const std::any& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
@@ -82,6 +88,10 @@ public:
     virtual void InitPlayerLevelData();
     virtual void RefreshPlayerRenderScale();
     virtual void CheckWithPlayer(ICheck& check);
+    // Still touching `check`: a racer that met it while it could not fight (it fought another
+    // racer, or was getting ready again) fights it now that it can. Not while the racer fights,
+    // is thrown or lies: those end on their own.
+    void PressOnCheck(ICheck& check);
     virtual void InitFsm() {}
     virtual void InitMoveAgent();
     virtual void SetStopRotation(bool stop);

@@ -41,6 +41,10 @@ void RenderCollider::OnTriggerEnter(engine::Collider& other) {
     if (PlayerRenderEntity* owner = Owner.Get()) owner->ColliderWithOther(other);
 }
 
+void RenderCollider::OnTriggerStay(engine::Collider& other) {
+    if (PlayerRenderEntity* owner = Owner.Get()) owner->StayWithOther(other);
+}
+
 void PlayerRenderEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _animator =
@@ -172,6 +176,20 @@ void PlayerRenderEntity::ShowProduceEggShell() {
 
 void PlayerRenderEntity::OnTriggerEnter(engine::Collider& other) {
     ColliderWithOther(other);
+}
+
+void PlayerRenderEntity::OnTriggerStay(engine::Collider& other) {
+    StayWithOther(other);
+}
+
+void PlayerRenderEntity::StayWithOther(engine::Collider& other) {
+    if (!Available()) return;
+    PlayerEntity* p = Racer();
+    // Only a contact with the obstacle it met busy: most contacts that go on are foods and stages.
+    ICheck* pending = p ? p->PendingCheck.Get() : nullptr;
+    if (!pending) return;
+    const auto* component = dynamic_cast<const engine::Component*>(pending);
+    if (component && &component->GetGameObject() == &other.GetGameObject()) p->PressOnCheck(*pending);
 }
 
 void PlayerRenderEntity::ColliderWithOther(engine::Collider& other) {

@@ -42,7 +42,10 @@ public:
     void OnHide(bool isShutdown, const std::any& userData) override;
     void FixedUpdate(float dt) override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
     virtual void ColliderWithOther(engine::Collider& other);
+    // Contacts that go on: a racer pressing on a guard or wall (PlayerEntity::PressOnCheck).
+    void StayWithOther(engine::Collider& other);
     virtual void InitUI();
 
     void InitIK();
@@ -71,6 +74,7 @@ public:
     void InitOwner(PlayerRenderEntity& owner) { Owner = engine::Handle<PlayerRenderEntity>(&owner); }
     PlayerEntity* OtherPlayer() const override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
 };
 
 }  // namespace KivSpace

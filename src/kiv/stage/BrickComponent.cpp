@@ -31,6 +31,7 @@ void BrickComponent::Read(const engine::Fields& fields) {
 void BrickComponent::Start() {
     _layerMask = GetEngine().Layers().NameToLayer("Brick");
     _canFight = true;
+    _smashed = false;
     _cachedTransform = &GetTransform();
     engine::GameObject& self = GetGameObject();
     _uiNumber.Reset();
@@ -71,6 +72,7 @@ void BrickComponent::CachedFightPlayer(PlayerEntity* fightPlayer) {
     if (!ABTestHelper::Instance() || ABTestHelper::Instance()->ABTest_ReduceExp())
         fightPlayer->ReduceLevel(-CheckNeedLevel);
     fightPlayer->stats.wallsSmashed += 1;
+    _smashed = true;
     HideUINode();
     fightPlayer->PlayAnim(PlayerState::PlayerCheckFight, false);
     FallWalls(fightPlayer->GetTransform().Position(), fightPlayer->GetMaxLevelRadio());
@@ -81,7 +83,7 @@ engine::Routine BrickComponent::ReleaseLater(float seconds) {
     co_await engine::WaitForSeconds{seconds};
     if (GameEntry::Event)
         GameEntry::Event->Fire(this, std::make_unique<GameCheckFightEvent>(_targetId, true));
-    _canFight = true;
+    _canFight = !_smashed;
 }
 
 void BrickComponent::HideUINode() {

@@ -28,7 +28,8 @@ public:
     engine::Handle<engine::TextMesh> _uiNumber;
     engine::Transform* _cachedTransform = nullptr;
     bool _canFight = true;
-    int _layerMask = -1;  // the layer "Brick"
+    bool _smashed = false;  // a smashed wall takes no more fights while its bricks fly
+    int _layerMask = -1;    // the layer "Brick"
 
     void Read(const engine::Fields& fields) override;
     void Start() override;

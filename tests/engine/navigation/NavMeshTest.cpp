@@ -3,10 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/MeshCollider.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,49 @@ TEST_F(NavMeshes, OnlyGroundAndMarkedSurfacesAreWalkable) {
     island->SetActive(false);
     ASSERT_TRUE(nav.Build(engine.ActiveScene()));
     EXPECT_FALSE(nav.SamplePosition(Vec3(40.0f, 0.0f, 0.0f), 1.0f, out));
+}
+
+// A fence across the strip with a gap at its right: as an obstacle it cuts the mesh and the path
+// from one side to the other bends through the gap; as a plain collider the path runs straight
+// into it. An obstacle wins over the ground layer, none of it is walkable (a wide block's top
+// included), and it takes its children with it unless it says otherwise.
+TEST_F(NavMeshes, AnObstacleCutsTheMeshAndThePathGoesThroughTheGapBesideIt) {
+    GameObject& fence = Box("Fence", Vec3(-1.5f, 0.75f, 0.0f), Vec3(7.0f, 1.5f, 0.6f));
+    GameObject& block = Box("Block", Vec3(-3.0f, 0.75f, 12.0f), Vec3(4.0f, 1.5f, 4.0f), "Ground");
+    GameObject& post = Box("Post", Vec3(-3.0f, 0.75f, -12.0f), Vec3(1.0f, 1.5f, 1.0f));
+    GameObject& posts = engine.CreateObject("Posts");
+    post.GetTransform().SetParent(&posts.GetTransform(), true);
+    auto* fenceObstacle = fence.AddComponent<engine::NavMeshObstacle>();
+    auto* blockObstacle = block.AddComponent<engine::NavMeshObstacle>();
+    auto* postsObstacle = posts.AddComponent<engine::NavMeshObstacle>();
+    const Vec3 from(-3.0f, 0.0f, -8.0f);
+    const Vec3 to(-3.0f, 0.0f, 8.0f);
+    auto widestX = [](const std::vector<Vec3>& corners) {
+        float x = -100.0f;
+        for (const Vec3& c : corners)
+            x = std::max(x, c.x);
+        return x;
+    };
+    std::vector<Vec3> corners;
+    Vec3 out;
+
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    ASSERT_EQ(nav.FindPath(from, to, corners), NavPathStatus::kComplete);
+    EXPECT_GT(widestX(corners), 2.0f);  // through the gap from x = 2 to 5
+    EXPECT_FALSE(nav.SamplePosition(Vec3(-2.0f, 0.0f, 0.0f), 0.5f, out));
+    ASSERT_TRUE(nav.SamplePosition(Vec3(-2.0f, 0.0f, -1.2f), 0.5f, out));
+    EXPECT_FALSE(nav.SamplePosition(Vec3(-3.0f, 1.5f, 12.0f), 0.5f, out));  // the block, top and all
+    EXPECT_FALSE(nav.SamplePosition(Vec3(-3.0f, 0.0f, 12.0f), 0.5f, out));
+    EXPECT_FALSE(nav.SamplePosition(Vec3(-3.0f, 0.0f, -12.0f), 0.3f, out));  // the post, a child
+
+    fenceObstacle->SetEnabled(false);
+    blockObstacle->SetEnabled(false);
+    postsObstacle->SetIncludeChildren(false);
+    ASSERT_TRUE(nav.Build(engine.ActiveScene()));
+    ASSERT_EQ(nav.FindPath(from, to, corners), NavPathStatus::kComplete);
+    EXPECT_LT(widestX(corners), 0.0f);
+    EXPECT_TRUE(nav.SamplePosition(Vec3(-3.0f, 1.5f, 12.0f), 0.5f, out));  // ground again: its top is walked
+    EXPECT_TRUE(nav.SamplePosition(Vec3(-3.0f, 0.0f, -12.0f), 0.3f, out));
 }
 
 TEST_F(NavMeshes, ClearingOrBuildingFromNothingLeavesNoMesh) {

@@ -18,7 +18,7 @@
 namespace {
 
 // The digest of seed 7, two levels (see the header comment for when and how to change it).
-constexpr const char* kGolden = "bb061356cc08d5b5";
+constexpr const char* kGolden = "a35e724f870b83c4";
 
 constexpr uint64_t kSeed = 7;
 constexpr int kLevels = 2;

@@ -26,6 +26,7 @@
 #include "kiv/racers/states/FindFoodsState.h"
 #include "kiv/racers/states/IdleStates.h"
 #include "kiv/racers/states/RunStates.h"
+#include "kiv/stage/BrickComponent.h"
 #include "kiv/stage/CheckComponent.h"
 #include "kiv/stage/CheckManager.h"
 #include "kiv/stage/CheckRowComponent.h"
@@ -555,6 +556,13 @@ TEST_F(RacerStates, ACheckpointFightEndsOnlyWithTheRacersOwnEvent) {
     auto& ai = Racer<AIPlayerEntity1>(101, {-3, 0, 30}, 12);
     auto& me = Racer<MyPlayerEntity>(100, {3, 0, 30}, 12);
     me.MouseDown = true;  // steered into the fight
+    // Both fight a wall that stays busy with them: only the event ends their fights.
+    engine::GameObject& wallObject = engine->CreateObject("wall");
+    auto* wall = wallObject.AddComponent<BrickComponent>();
+    Step(1);
+    wall->_canFight = false;
+    ai.FightingCheck = engine::Handle<ICheck>(wall, *wall);
+    me.FightingCheck = engine::Handle<ICheck>(wall, *wall);
     const int fightEvent = GameCheckFightEvent::EventId();
     const int listeners = GameEntry::Event->Count(fightEvent);
     ai.ChangeState(S::PlayerCheckFight);

@@ -88,6 +88,85 @@ TEST_F(Walls, ARacerAtTheNeedSmashesItPaysAndTheWallIsGoneTwoSecondsLater) {
     EXPECT_FALSE(wall.GetGameObject().ActiveSelf());
 }
 
+// While its bricks fly the smashed wall's trigger is still there: a racer touching it then
+// neither pays for it again nor stands waiting for a fight that cannot come.
+TEST_F(Walls, ASmashedWallTakesNoSecondFight) {
+    BrickComponent& wall = Wall(3);
+    auto& first = Racer<MyPlayerEntity>(100, {0, 0, 38}, 3);
+    first.CheckWithPlayer(wall);
+    Seconds(0.3f);
+    ASSERT_FALSE(first.IsInState(S::PlayerCheckFight));
+    EXPECT_FALSE(wall.CanFight());
+    auto& second = Racer<MyPlayerEntity>(101, {1, 0, 38}, 4);
+    second.CheckWithPlayer(wall);
+    EXPECT_FALSE(second.IsInState(S::PlayerCheckFight));
+    EXPECT_EQ(second.PlayerLevel, 4);
+    EXPECT_EQ(second.stats.wallsSmashed, 0);
+    Seconds(2.0f);
+    EXPECT_FALSE(wall.GetGameObject().ActiveSelf());
+}
+
+// A fight that can no longer end lets the racer go: its wall is switched off while it holds the
+// racer (its release never comes), or the wall stands free again without a word to the racer.
+TEST_F(Walls, ARacerHeldByAWallThatCannotReleaseItIsLetGo) {
+    struct Case {
+        const char* name;
+        bool switchOff;
+        float stillHeld;  // seconds after the change that the racer still stands
+    };
+    const Case cases[] = {{"the wall is switched off", true, 0.0f},
+                          {"the wall takes fights again", false, 0.4f}};
+    float z = 40.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrickComponent& wall = Wall(3, {}, z);
+        auto& racer = Racer<MyPlayerEntity>(100, {0, 0, z - 2.0f}, 2);
+        racer.CheckWithPlayer(wall);
+        ASSERT_TRUE(racer.IsInState(S::PlayerCheckFight));
+        Seconds(0.3f);
+        if (c.switchOff) {
+            wall.GetGameObject().SetActive(false);
+        } else {
+            wall.StopAllRoutines();  // its word never comes
+            wall._canFight = true;
+        }
+        if (c.stillHeld > 0.0f) {
+            Seconds(c.stillHeld);
+            EXPECT_TRUE(racer.IsInState(S::PlayerCheckFight));
+        }
+        Seconds(0.15f);
+        EXPECT_FALSE(racer.IsInState(S::PlayerCheckFight));
+        EXPECT_FALSE(racer.FightingCheck.Get());
+        z += 30.0f;
+    }
+}
+
+// A racer that came while the wall held another presses on it and fights it once it is free:
+// its arrival was the only contact it would have had, and it stood there for good.
+TEST_F(Walls, ARacerPressingOnABusyWallFightsItOnceItIsFree) {
+    BrickComponent& wall = Wall(3);
+    auto& first = Racer<MyPlayerEntity>(100, {0, 0, 38}, 2);
+    auto& second = Racer<MyPlayerEntity>(101, {1, 0, 38}, 4);
+    first.CheckWithPlayer(wall);
+    second.CheckWithPlayer(wall);  // its arrival: the wall is busy
+    EXPECT_FALSE(second.IsInState(S::PlayerCheckFight));
+    EXPECT_TRUE(second.PendingCheck.Is(&wall));
+    second.PressOnCheck(wall);
+    EXPECT_FALSE(second.IsInState(S::PlayerCheckFight));
+    Seconds(1.05f);  // the first is let go
+    ASSERT_TRUE(wall.CanFight());
+    first.PlayerFsm->SetData("PlayerBeAtrrackSpeed", 5.0f);
+    first.PlayerFsm->SetData("BeAttrackDir", Vec3(0.0f, 0.0f, -1.0f));
+    first.ChangeState(S::PlayerBeAttrack);  // thrown: it does not fight while it flies
+    first.PressOnCheck(wall);
+    EXPECT_TRUE(first.IsInState(S::PlayerBeAttrack));
+    second.PressOnCheck(wall);
+    EXPECT_TRUE(second.IsInState(S::PlayerCheckFight));
+    EXPECT_FALSE(second.PendingCheck.Get());
+    EXPECT_EQ(second.stats.wallsSmashed, 1);
+    EXPECT_EQ(second.PlayerLevel, 1);
+}
+
 TEST_F(Walls, TheCurveWeightsEachBricksPushByItsDistanceFromTheRacer) {
     BrickComponent& wall = Wall(1, {0.0f, 1.0f, 0.5f, 0.8f, 1.0f, 0.6f});
     const std::pair<float, float> samples[] = {{-1.0f, 1.0f}, {0.0f, 1.0f}, {0.25f, 0.9f},

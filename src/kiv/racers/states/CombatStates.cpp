@@ -1,5 +1,6 @@
 #include "kiv/racers/states/CombatStates.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "framework/event/EventService.h"
 #include "kiv/racers/states/RacerStateHelpers.h"
@@ -20,6 +21,7 @@ constexpr long kStrikeVibration = 100;  // milliseconds
 constexpr float kSpinStart = 300.0f;    // degrees per second
 constexpr float kSpinDecay = 100.0f;    // degrees per second, per second
 constexpr float kThrowMinAnalogSpeed = 50.0f;
+constexpr float kFreeGrace = 0.5f;  // seconds a fought obstacle may stand free before the racer goes
 
 // Back to running when the player may run, else standing.
 void RunOrIdle(PlayerEntity& owner, PlayerStateBase::Fsm& fsm) {
@@ -163,6 +165,8 @@ PlayerCheckFight::~PlayerCheckFight() {
 
 void PlayerCheckFight::OnEnter(PlayerEntity* owner, Fsm&) {
     OverFight = false;
+    _heldFor = 0.0f;
+    _freeFor = 0.0f;
     Unsubscribe();
     if (GameEntry::Event) {
         m_subscription = GameEntry::Event->Subscribe<GameCheckFightEvent>(
@@ -177,7 +181,24 @@ void PlayerCheckFight::OnGameCheckFightEvent(const void*, const GameCheckFightEv
     if (_cachedOwner && e.TargetId == _cachedOwner->Id()) OverFight = e.FightOver;
 }
 
+bool PlayerCheckFight::FightEnded(PlayerEntity& owner, float dt) {
+    if (OverFight) return true;
+    _heldFor += dt;
+    const ICheck* check = owner.FightingCheck.Get();
+    const auto* component = dynamic_cast<const engine::Component*>(check);
+    const bool gone = !check || (component && !component->IsActiveAndEnabled());
+    // A free obstacle gets a moment: its word that the fight is over comes before it is free.
+    _freeFor = check && check->CanFight() ? _freeFor + dt : 0.0f;
+    if (!gone && _freeFor < kFreeGrace && _heldFor < kLongestFight) return false;
+    s_log.Warn("racer {}: released from a checkpoint fight that could not end ({})", owner.Id(),
+               gone                     ? "the obstacle is gone"
+               : _freeFor >= kFreeGrace ? "the obstacle let it go"
+                                        : "too long");
+    return true;
+}
+
 void PlayerCheckFight::OnExit(PlayerEntity* owner, Fsm&, bool) {
+    owner->FightingCheck.Reset();
     Unsubscribe();
     owner->SetStopRotation(false);
     KeepHeading(*owner);
@@ -197,8 +218,8 @@ void MyPlayerCheckFight::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     _comp = engine::Handle<CheckComponent>(comp);
 }
 
-void MyPlayerCheckFight::OnUpdate(PlayerEntity* owner, Fsm& fsm, float) {
-    if (OverFight) RunOrIdle(*owner, fsm);
+void MyPlayerCheckFight::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
+    if (FightEnded(*owner, dt)) RunOrIdle(*owner, fsm);
 }
 
 void MyPlayerCheckFight::OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) {
@@ -206,8 +227,8 @@ void MyPlayerCheckFight::OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) 
     owner->RefreshPlayerRenderScale();
 }
 
-void AIPlayerCheckFight1::OnUpdate(PlayerEntity*, Fsm& fsm, float) {
-    if (OverFight) ChangeState(fsm, PlayerState::PlayerCheck);
+void AIPlayerCheckFight1::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
+    if (FightEnded(*owner, dt)) ChangeState(fsm, PlayerState::PlayerCheck);
 }
 
 }  // namespace KivSpace

@@ -71,12 +71,24 @@ public:
     ~PlayerCheckFight() override;
 
     bool OverFight = false;
+    // The longest a racer stands in one fight: a guard decides with its first blow and a wall
+    // lets a weak racer go after a second.
+    static constexpr float kLongestFight = 5.0f;
 
     void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
     void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
     void OnGameCheckFightEvent(const void* sender, const GameCheckFightEvent& e);
 
+protected:
+    // True once the fight is over, or can no longer end: the guard or wall is gone, or it takes
+    // fights again while this racer still stands (it fights someone else, or let this one go
+    // without a word), or the fight has gone on past kLongestFight. A racer is never held for
+    // good by an obstacle that will not release it.
+    bool FightEnded(PlayerEntity& owner, float dt);
+
 private:
+    float _heldFor = 0.0f;
+    float _freeFor = 0.0f;
     void Unsubscribe();
     uint64_t m_subscription = 0;
 };
