@@ -23,9 +23,7 @@ set_source_files_properties(
 target_include_directories(kiv_engine_platform PRIVATE ${IMGUI_INCLUDE_DIR} ${IMGUI_INCLUDE_DIR}/backends)
 
 find_library(EGL_LIBRARY EGL REQUIRED)
-# ImGui's library takes stb's rectangle packing and TrueType reader from its user; libraries
-# of their own, so that they come after it on the link line.
-add_library(kiv_stb_rect_pack STATIC ${CMAKE_CURRENT_LIST_DIR}/StbRectPack.cpp)
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/StbRectPack.cpp PROPERTIES COMPILE_OPTIONS "-w")
+# ImGui's library takes stb's TrueType reader and rectangle packer from engine/text, so that
+# comes after it on the link line.
 target_link_libraries(kiv_engine_platform PRIVATE PkgConfig::GLFW PkgConfig::EPOXY
-  ${IMGUI_LIBRARY} kiv_stb_rect_pack kiv_engine_text ${EGL_LIBRARY})
+  ${IMGUI_LIBRARY} kiv_engine_text ${EGL_LIBRARY})

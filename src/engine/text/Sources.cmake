@@ -1,4 +1,5 @@
-# Sources of engine/text: the font's metrics, layout and glyph atlas, on the CPU.
+# Sources of engine/text: the font's metrics, layout and glyph atlas, on the CPU, and stb's
+# TrueType reader and rectangle packer (which the debug console's ImGui uses too).
 target_sources(kiv_engine_text PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StbTrueType.cpp
