@@ -4,11 +4,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawListBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/TextMesh.h"
+#include "engine/text/Font.h"
 #include "engine/ui/UIDrawList.h"
 
 #include <benchmark/benchmark.h>
@@ -140,21 +142,23 @@ void BuildLevel(engine::Engine& e, engine::MaterialLibrary& lib, engine::UIDrawL
 void BM_BuildDrawLists(benchmark::State& state) {
     engine::Engine e;
     engine::RegisterRenderComponents(e.Factory());
-    engine::Renderer renderer(e);
+    engine::MaterialLibrary materials;
+    e.SetService(&materials);
+    engine::DrawListBuilder builder(engine::Font::Default());
+    engine::FrameDrawLists lists;
     engine::UIDrawList hud;
-    BuildLevel(e, renderer.Materials(), hud);
-    renderer.SetUIDrawList(&hud);
-    renderer.SetTarget(engine::RenderTarget{0, 1280, 720, 0});
+    BuildLevel(e, materials, hud);
+    const engine::Vec2 framebuffer(1280.0f, 720.0f);
     e.Frame(1.0f / 60.0f);  // lifecycle hooks run; the first lists also fill the mesh table
-    renderer.BuildDrawLists();
+    builder.Build(e, framebuffer, &hud, lists);
     for (auto _ : state) {
-        const engine::FrameDrawLists& lists = renderer.BuildDrawLists();
+        builder.Build(e, framebuffer, &hud, lists);
         benchmark::DoNotOptimize(lists.drawCalls);
     }
-    const engine::FrameDrawLists& lists = renderer.DrawLists();
     state.counters["draw_calls"] = lists.drawCalls;
     state.counters["instances"] = lists.instanceTotal;
     e.Shutdown();
+    e.SetService<engine::MaterialLibrary>(nullptr);
 }
 BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMicrosecond);
 

@@ -5,13 +5,14 @@
 
 #include "engine/EngineSystems.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DebugConsole.h"
+#include "engine/gl/Renderer.h"
+#include "engine/platform/DebugConsoleView.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Renderer.h"
 #include "framework/Framework.h"
 #include "framework/setting/UserDataDirectory.h"
 #include "framework/sound/SoundService.h"
@@ -40,6 +41,7 @@ struct Display {
     std::unique_ptr<engine::OffscreenContext> offscreen;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::DebugConsole> console;
+    std::unique_ptr<engine::DebugConsoleView> consoleView;
 
     engine::Vec2 FramebufferSize() const {
         if (window) return engine::Vec2(window->FramebufferSize());
@@ -120,8 +122,10 @@ int main(int argc, char** argv) {
             engine.AddSystem(*display.renderer, kRendererOrder);
             if (display.window) {
                 display.console = std::make_unique<engine::DebugConsole>(engine);
-                display.console->Init(*display.window);
                 engine.AddSystem(*display.console, 1100);
+                display.consoleView = std::make_unique<engine::DebugConsoleView>(engine, *display.console);
+                display.consoleView->Init(*display.window);
+                engine.AddSystem(*display.consoleView, 1101);
                 engine.SetService(display.console.get());  // the debug overlay's hidden switch opens it
             }
             if (!o.mute) audio.Open();

@@ -1,7 +1,7 @@
 #include "app/Stats.h"
 
 #include "app/AllocationCounter.h"
-#include "engine/render/Renderer.h"
+#include "engine/gl/Renderer.h"
 #include "framework/entity/EntityEvents.h"
 #include "framework/entity/EntityService.h"
 #include "framework/event/EventService.h"

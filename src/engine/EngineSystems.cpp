@@ -4,7 +4,7 @@
 #include "engine/core/ComponentFactory.h"
 #include "engine/navigation/NavigationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 # Sources of engine/animation.
-target_sources(kiv_engine PRIVATE
+target_sources(kiv_engine_animation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AnimationClip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationComponents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationPlayer.cpp

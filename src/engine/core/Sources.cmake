@@ -1,8 +1,9 @@
 # Sources of engine/core.
-target_sources(kiv_engine PRIVATE
+target_sources(kiv_engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Assert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DebugConsole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Fields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileRead.cpp

@@ -1,5 +1,5 @@
 # Sources of engine/navigation.
-target_sources(kiv_engine PRIVATE
+target_sources(kiv_engine_navigation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CharacterMovement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavMesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NavigationComponents.cpp

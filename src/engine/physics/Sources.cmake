@@ -1,5 +1,5 @@
 # Sources of engine/physics.
-target_sources(kiv_engine PRIVATE
+target_sources(kiv_engine_physics PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BoxCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CapsuleCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Collider.cpp
@@ -16,4 +16,4 @@ target_sources(kiv_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WorldQueries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldSync.cpp
 )
-target_link_libraries(kiv_engine PUBLIC bullet::bullet recast::recast)
+target_link_libraries(kiv_engine_physics PUBLIC bullet::bullet recast::recast)

@@ -3,7 +3,7 @@
 // screenshots without a display and for rendering tests.
 #pragma once
 
-#include "engine/render/RenderTarget.h"
+#include "engine/gl/RenderTarget.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/gl/RenderTarget.h"
 
 #include <string>
 

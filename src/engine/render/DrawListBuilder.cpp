@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
@@ -12,6 +11,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/text/Font.h"
 #include "engine/ui/UIDrawList.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Font.h"
 #include "engine/render/ProceduralMesh.h"
+#include "engine/text/Font.h"
 
 #include <memory>
 #include <unordered_map>

@@ -8,8 +8,8 @@
 // "bottom" ["middle"], "bold" [false], "billboard" [false].
 #pragma once
 
-#include "engine/render/Font.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/text/Font.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 # Sources of engine/ui.
-target_sources(kiv_engine PRIVATE
+target_sources(kiv_engine_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CanvasGroup.cpp

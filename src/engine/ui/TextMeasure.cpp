@@ -1,6 +1,6 @@
 #include "engine/ui/TextMeasure.h"
 
-#include "engine/render/Font.h"
+#include "engine/text/Font.h"
 
 namespace engine {
 

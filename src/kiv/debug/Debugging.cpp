@@ -1,10 +1,10 @@
 #include "kiv/debug/Debugging.h"
 
+#include "engine/core/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DebugConsole.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace Debugging {

@@ -1,14 +1,14 @@
-// The desktop window, its key mapping and the debug console. Opening a window needs a display
+// The desktop window and its key mapping. Opening a window needs a display
 // (run under xvfb-run to include those checks); without one, Open must fail with its message.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DebugConsole.h"
+#include "engine/gl/Renderer.h"
 #include "engine/platform/GlfwKeys.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderComponents.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -102,39 +102,6 @@ TEST(Window, OnADisplayOpensAndRendersAFrameIntoItsBackBuffer) {
     EXPECT_FALSE(window.ShouldClose());
     window.RequestClose();
     EXPECT_TRUE(window.ShouldClose());
-}
-
-TEST(DebugConsole, CollectsTheLogAndTogglesOnTheBackquoteKey) {
-    engine::Engine e;
-    engine::DebugConsole console(e);
-    e.AddSystem(console, 2000);
-    static const engine::Logger s_log{"ConsoleTest"};
-    s_log.Warn("door {} spawned", 7);
-    const auto lines = console.Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "[warning] [ConsoleTest] door 7 spawned");
-
-    EXPECT_FALSE(console.IsVisible()) << "hidden by default";
-    e.GetInput().SetKey(Key::Backquote, true);
-    e.Frame(0.016f);
-    EXPECT_TRUE(console.IsVisible());
-    e.GetInput().SetKey(Key::Backquote, false);
-    e.Frame(0.016f);
-    EXPECT_TRUE(console.IsVisible()) << "toggles on the press only";
-    console.SetVisible(false);
-    console.SetShowFullWindow(true);
-    EXPECT_TRUE(console.ShowFullWindow());
-    EXPECT_FALSE(console.IsVisible());
-
-    // The view keeps only the latest lines.
-    for (size_t i = 0; i < engine::DebugConsole::kMaxLines + 10; ++i)
-        s_log.Info("line {}", i);
-    const auto kept = console.Lines();
-    EXPECT_EQ(kept.size(), engine::DebugConsole::kMaxLines);
-    EXPECT_EQ(kept.back(),
-              "[info] [ConsoleTest] line " + std::to_string(engine::DebugConsole::kMaxLines + 9));
-    EXPECT_EQ(kept.front(), "[info] [ConsoleTest] line 10");
-    e.RemoveSystem(console);
 }
 
 }  // namespace

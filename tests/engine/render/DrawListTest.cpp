@@ -5,13 +5,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawListBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/text/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,20 @@ using engine::Vec4;
 
 class DrawLists : public ::testing::Test {
 protected:
-    DrawLists() {
+    DrawLists() : m_builder(engine::Font::Default()) {
         engine::RegisterRenderComponents(m_engine.Factory());
-        m_renderer = std::make_unique<engine::Renderer>(m_engine);
+        m_engine.SetService(&m_materials);
     }
-    ~DrawLists() override { m_engine.Shutdown(); }
+    ~DrawLists() override {
+        m_engine.Shutdown();
+        m_engine.SetService<engine::MaterialLibrary>(nullptr);
+    }
+
+    // What the renderer builds before it submits a frame, at its size without a target.
+    const engine::FrameDrawLists& BuildDrawLists() {
+        m_builder.Build(m_engine, engine::Vec2(1280.0f, 720.0f), nullptr, m_lists);
+        return m_lists;
+    }
 
     engine::Camera& AddCamera(const char* tag = "MainCamera", Vec3 position = Vec3(0, 0, -10)) {
         GameObject& o = m_engine.CreateObject("Camera");
@@ -43,7 +54,7 @@ protected:
         o.GetTransform().SetPosition(p);
         auto* r = o.AddComponent<engine::MeshRenderer>();
         r->SetMesh(engine::MeshDesc::Of(shape));
-        r->SetMaterial(m_renderer->Materials().GetOrCreate(material));
+        r->SetMaterial(m_materials.GetOrCreate(material));
         return *r;
     }
     uint32_t VisibleInstances(const std::vector<MeshBatch>& batches) const {
@@ -54,7 +65,9 @@ protected:
     }
 
     engine::Engine m_engine;
-    std::unique_ptr<engine::Renderer> m_renderer;
+    engine::MaterialLibrary m_materials;
+    engine::DrawListBuilder m_builder;
+    engine::FrameDrawLists m_lists;
 };
 
 TEST_F(DrawLists, SameMeshAndMaterialShareOneInstancedBatch) {
@@ -63,7 +76,7 @@ TEST_F(DrawLists, SameMeshAndMaterialShareOneInstancedBatch) {
         AddMesh(Vec3((i % 20) * 0.3f - 3.0f, (i / 20) * 0.3f - 2.0f, 0), i % 3 ? "a" : "b");
     for (int i = 0; i < 50; ++i)
         AddMesh(Vec3(0, 0, i * 0.1f), "a", engine::MeshShape::Sphere);
-    const auto& lists = m_renderer->BuildDrawLists();
+    const auto& lists = BuildDrawLists();
     ASSERT_EQ(lists.opaque.size(), 3u);
     EXPECT_EQ(VisibleInstances(lists.opaque), 350u);
     for (const auto& b : lists.opaque)
@@ -80,11 +93,11 @@ TEST_F(DrawLists, PropertyBlocksAndTransparencyTakeRenderersOutOfTheirBatch) {
     engine::MeshRenderer& ring = AddMesh(Vec3(-1, 0, 0), "shared");
     ring.SetPropertyBlock(block);
     AddMesh(Vec3(-2, 0, 0), "shared").SetPropertyBlock(block);
-    m_renderer->Materials().GetOrCreate("glass")->SetTransparent(true);
+    m_materials.GetOrCreate("glass")->SetTransparent(true);
     AddMesh(Vec3(0, 0, 5), "glass");
     AddMesh(Vec3(0, 0, 20), "glass");
     AddMesh(Vec3(0, 0, 10), "glass");
-    const auto& lists = m_renderer->BuildDrawLists();
+    const auto& lists = BuildDrawLists();
     ASSERT_EQ(lists.opaque.size(), 3u);
     EXPECT_EQ(lists.opaque[0].instanceCount, 4u);
     EXPECT_NE(lists.opaque[1].block, nullptr);
@@ -99,7 +112,7 @@ TEST_F(DrawLists, PropertyBlocksAndTransparencyTakeRenderersOutOfTheirBatch) {
     // Clearing the block puts the renderer back into the shared batch.
     ring.SetPropertyBlock(engine::PropertyBlock{});
     EXPECT_FALSE(ring.HasPropertyBlock());
-    EXPECT_EQ(m_renderer->BuildDrawLists().opaque[0].instanceCount, 5u);
+    EXPECT_EQ(BuildDrawLists().opaque[0].instanceCount, 5u);
 }
 
 TEST_F(DrawLists, InactiveObjectsDisabledRenderersAndOffScreenMeshesAreSkipped) {
@@ -110,9 +123,9 @@ TEST_F(DrawLists, InactiveObjectsDisabledRenderersAndOffScreenMeshesAreSkipped) 
     AddMesh(Vec3(2, 0, 0), "m").SetEnabled(false);
     AddMesh(Vec3(0, 0, -30), "m");  // behind the camera
     AddMesh(Vec3(500, 0, 0), "m");  // far to the side
-    EXPECT_EQ(VisibleInstances(m_renderer->BuildDrawLists().opaque), 2u);
+    EXPECT_EQ(VisibleInstances(BuildDrawLists().opaque), 2u);
     parent.SetActive(false);
-    EXPECT_EQ(VisibleInstances(m_renderer->BuildDrawLists().opaque), 1u);
+    EXPECT_EQ(VisibleInstances(BuildDrawLists().opaque), 1u);
 }
 
 TEST_F(DrawLists, ShadowCastersAreListedForTheShadowPass) {
@@ -122,7 +135,7 @@ TEST_F(DrawLists, ShadowCastersAreListedForTheShadowPass) {
     sun.AddComponent<engine::Light>();
     AddMesh(Vec3(0), "m");
     AddMesh(Vec3(1, 0, 0), "m").SetCastShadows(false);
-    const auto& lists = m_renderer->BuildDrawLists();
+    const auto& lists = BuildDrawLists();
     ASSERT_TRUE(lists.light.shadows);
     ASSERT_EQ(lists.opaque.size(), 1u);
     EXPECT_EQ(lists.opaque[0].instanceCount, 2u);
@@ -141,17 +154,17 @@ TEST_F(DrawLists, ShadowCastersAreListedForTheShadowPass) {
 
 TEST_F(DrawLists, MainCameraIsTheFlaggedOneThenTheTaggedOneNeverTheUICamera) {
     AddCamera("UICamera", Vec3(0, 0, -1));
-    EXPECT_EQ(m_renderer->BuildDrawLists().view.valid, false) << "the UI camera alone draws no world";
+    EXPECT_EQ(BuildDrawLists().view.valid, false) << "the UI camera alone draws no world";
     engine::Camera& any = AddCamera("Untagged", Vec3(1, 0, 0));
-    m_renderer->BuildDrawLists();
-    EXPECT_EQ(m_renderer->MainCamera(), &any);
+    BuildDrawLists();
+    EXPECT_EQ(m_builder.MainCamera(), &any);
     engine::Camera& tagged = AddCamera("MainCamera", Vec3(2, 0, 0));
-    m_renderer->BuildDrawLists();
-    EXPECT_EQ(m_renderer->MainCamera(), &tagged);
+    BuildDrawLists();
+    EXPECT_EQ(m_builder.MainCamera(), &tagged);
     engine::Camera& flagged = AddCamera("Untagged", Vec3(3, 0, 0));
     flagged.SetMainFlag(true);
-    const auto& lists = m_renderer->BuildDrawLists();
-    EXPECT_EQ(m_renderer->MainCamera(), &flagged);
+    const auto& lists = BuildDrawLists();
+    EXPECT_EQ(m_builder.MainCamera(), &flagged);
     EXPECT_EQ(lists.view.position, Vec3(3, 0, 0));
     // Every camera learns the framebuffer size.
     EXPECT_EQ(tagged.PixelSize(), engine::Vec2(1280, 720));
@@ -165,8 +178,8 @@ TEST_F(DrawLists, LabelsBecomeTextTrianglesInOneDraw) {
         auto* t = o.AddComponent<engine::TextMesh>();
         t->SetText(i % 2 ? "+2" : "x3");
     }
-    const auto& lists = m_renderer->BuildDrawLists();
-    if (!m_renderer->GetFont().Loaded()) GTEST_SKIP() << "no font installed";
+    const auto& lists = BuildDrawLists();
+    if (!engine::Font::Default().Loaded()) GTEST_SKIP() << "no font installed";
     EXPECT_EQ(lists.text.size(), 5u * 2u * 6u);
     EXPECT_EQ(lists.drawCalls, 1u);
 }
@@ -184,7 +197,7 @@ TEST_F(DrawLists, TrailsBecomeRibbonsThatWidenAndBrightenTowardTheObject) {
         m_engine.Frame(0.1f);
     }
     o.GetTransform().SetPosition(Vec3(4, 0, 0));  // the live head, not sampled yet
-    const auto& v = m_renderer->BuildDrawLists().trails;
+    const auto& v = BuildDrawLists().trails;
     ASSERT_EQ(v.size(), 4u * 6u) << "four segments between four samples and the head";
     // Along the ribbon uv.x grows toward the head; across it uv.y spans the width.
     float lastU = -1.0f;
@@ -201,7 +214,7 @@ TEST_F(DrawLists, TrailsBecomeRibbonsThatWidenAndBrightenTowardTheObject) {
     EXPECT_FLOAT_EQ(headLeft.color.w, 1.0f);
     EXPECT_NEAR(glm::length(headLeft.position - headRight.position), 0.5f, 1e-4f)
         << "start width at the head";
-    EXPECT_EQ(m_renderer->DrawLists().drawCalls, 1u);
+    EXPECT_EQ(m_lists.drawCalls, 1u);
 }
 
 TEST_F(DrawLists, ParticlesBecomeCameraFacingQuads) {
@@ -211,7 +224,7 @@ TEST_F(DrawLists, ParticlesBecomeCameraFacingQuads) {
     p->SetBurstCount(12);
     p->SetAdditive(false);
     m_engine.Frame(0.016f);
-    const auto& lists = m_renderer->BuildDrawLists();
+    const auto& lists = BuildDrawLists();
     ASSERT_EQ(lists.particles.size(), p->AliveCount() * 6);
     EXPECT_TRUE(lists.particlesAdd.empty());
     // The camera looks along +Z, so every quad lies in a plane of constant z.
@@ -220,7 +233,7 @@ TEST_F(DrawLists, ParticlesBecomeCameraFacingQuads) {
 }
 
 TEST_F(DrawLists, ScenePrefabsReadTheirRenderFields) {
-    m_renderer->Materials().GetOrCreate("Food_1")->SetColor(Vec4(1, 0, 0, 1));
+    m_materials.GetOrCreate("Food_1")->SetColor(Vec4(1, 0, 0, 1));
     const char* text = R"({ "roots": [
       { "name": "Cam", "tag": "MainCamera", "position": [0, 2, -6],
         "components": [ { "type": "Camera", "fov": 50, "near": 0.5, "far": 200, "clearColor": "#102030" } ] },
@@ -234,13 +247,13 @@ TEST_F(DrawLists, ScenePrefabsReadTheirRenderFields) {
           "billboard": true, "color": "#FFFFFF" } ] }
     ] })";
     ASSERT_NE(m_engine.LoadScene(text, "Level", "test.scene"), nullptr);
-    const auto& lists = m_renderer->BuildDrawLists();
+    const auto& lists = BuildDrawLists();
     ASSERT_EQ(lists.opaque.size(), 2u) << "equal inline materials share one batch";
     EXPECT_EQ(lists.opaque[0].instanceCount, 2u);
     EXPECT_EQ(lists.opaque[0].material->Name(), "Food_1");
     EXPECT_EQ(lists.opaque[1].instanceCount, 2u);
     EXPECT_EQ(lists.opaque[1].material->Color(), Vec4(0x40, 0xC0, 0x40, 0xFF) / 255.0f);
-    const auto* cam = m_renderer->MainCamera();
+    const auto* cam = m_builder.MainCamera();
     ASSERT_NE(cam, nullptr);
     EXPECT_FLOAT_EQ(cam->Fov(), 50.0f);
     EXPECT_FLOAT_EQ(cam->Far(), 200.0f);

@@ -4,8 +4,6 @@ target_sources(kiv_engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawnSpinTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EffectsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FontTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaterialTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProceduralMeshTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RenderSmokeTest.cpp
 )

@@ -1,10 +1,10 @@
 // Ads, analytics, device services and the debug switch, on a bare framework (no level loaded).
 #include "game/GameFixture.h"
 
+#include "engine/core/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DebugConsole.h"
 #include "framework/Framework.h"
 #include "framework/event/EventService.h"
 #include "framework/setting/SettingService.h"

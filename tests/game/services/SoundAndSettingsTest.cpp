@@ -3,7 +3,7 @@
 #include "game/GameFixture.h"
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/platform/DebugConsole.h"
+#include "engine/core/DebugConsole.h"
 #include "framework/setting/SettingService.h"
 #include "framework/sound/SoundService.h"
 #include "kiv/data/EntityData.h"

@@ -1,4 +1,4 @@
-#include "engine/render/Shaders.h"
+#include "engine/gl/Shaders.h"
 
 namespace engine::shaders {
 

@@ -5,10 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/gl/Renderer.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderComponents.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/gl/GpuRenderer.h"
+#include "engine/gl/RenderTarget.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
-#include "engine/render/GpuRenderer.h"
-#include "engine/render/RenderTarget.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,14 +21,9 @@
 
 namespace engine {
 
-class ComponentFactory;
 class Font;
 class MaterialLibrary;
 class UIDrawList;
-
-// Registers Camera, Light, MeshRenderer, TrailRenderer, ParticleEffect and TextMesh under
-// their class names.
-void RegisterRenderComponents(ComponentFactory& factory);
 
 class Renderer : public EngineSystem {
 public:

@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/gl/Image.h"
 
 #include "engine/core/Log.h"
 

@@ -1,16 +1,9 @@
-#include "engine/render/Renderer.h"
+#include "engine/gl/Renderer.h"
 
-#include "engine/core/ComponentFactory.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Font.h"
-#include "engine/render/Image.h"
-#include "engine/render/Light.h"
+#include "engine/gl/Image.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleEffect.h"
-#include "engine/render/TextMesh.h"
-#include "engine/render/TrailRenderer.h"
+#include "engine/text/Font.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UISystem.h"
 
@@ -21,15 +14,6 @@ namespace engine {
 
 namespace {
 const Logger s_log{"Renderer"};
-}
-
-void RegisterRenderComponents(ComponentFactory& factory) {
-    factory.Register<Camera>("Camera");
-    factory.Register<Light>("Light");
-    factory.Register<MeshRenderer>("MeshRenderer");
-    factory.Register<TrailRenderer>("TrailRenderer");
-    factory.Register<ParticleEffect>("ParticleEffect");
-    factory.Register<TextMesh>("TextMesh");
 }
 
 Renderer::Renderer(Engine& engine) : m_engine(engine), m_font(Font::Default()), m_builder(m_font) {

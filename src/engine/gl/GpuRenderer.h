@@ -3,8 +3,8 @@
 // construction; it reads the draw lists and never the scene.
 #pragma once
 
+#include "engine/gl/RenderTarget.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/RenderTarget.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "engine/render/GpuRenderer.h"
+#include "engine/gl/GpuRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Font.h"
-#include "engine/render/Image.h"
+#include "engine/gl/Image.h"
+#include "engine/gl/Shaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/ProceduralMesh.h"
-#include "engine/render/Shaders.h"
+#include "engine/text/Font.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>

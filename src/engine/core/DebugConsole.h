@@ -1,10 +1,13 @@
-// The debug console: a Dear ImGui window over the game with the engine log, frame timings and
-// the renderer's counters. Hidden by default; the backquote key or SetVisible shows it, and
-// the show-full-window flag makes it cover the whole window. Draws only once Init has bound
-// it to a window; the log is collected from construction on.
+// The debug console's state: the engine log's latest lines, the frame timings, whether it shows
+// and how. Hidden by default; the backquote key or SetVisible shows it, and the show-full-window
+// flag makes it cover the whole window. It draws nothing itself: a window's DebugConsoleView
+// (engine/platform) draws it, so the game can reach its switch without any display. The log is
+// collected from construction on.
 #pragma once
 
 #include "engine/core/Engine.h"
+
+#include <spdlog/common.h>
 
 #include <array>
 #include <functional>
@@ -13,8 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-class Window;
 
 class DebugConsole : public EngineSystem {
 public:
@@ -25,10 +26,6 @@ public:
     ~DebugConsole() override;
     DebugConsole(const DebugConsole&) = delete;
     DebugConsole& operator=(const DebugConsole&) = delete;
-
-    // Sets up ImGui on the window (its context current). False when there is no window.
-    bool Init(Window& window);
-    void Shutdown();
 
     bool IsVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
@@ -42,28 +39,36 @@ public:
         m_figures = std::move(figures);
     }
 
-    // The log lines collected so far, oldest first ("[level] [Tag] message").
-    std::vector<std::string> Lines() const;
+    // Replaces `lines` with the figure lines, none when nobody keeps figures.
+    void Figures(std::vector<std::string>& lines) const;
 
-    // Measures the frame, handles the toggle key and, when visible, draws the console. Add it
-    // to the engine after the renderer so it lands on top.
+    struct LogLine {
+        spdlog::level::level_enum level;
+        std::string text;  // "[level] [Tag] message"
+    };
+    // The log lines collected so far, oldest first.
+    std::vector<std::string> Lines() const;
+    // Calls `visit` on each collected line, oldest first, with the log held: `visit` must not log.
+    void VisitLines(const std::function<void(const LogLine&)>& visit) const;
+    void ClearLines();
+
+    // The last kFrameSamples frame times in milliseconds, a ring whose next slot is FrameCursor().
+    const std::array<float, kFrameSamples>& FrameMs() const { return m_frameMs; }
+    size_t FrameCursor() const { return m_frameCursor; }
+
+    // Measures the frame and handles the toggle key.
     void Render() override;
 
 private:
     class Sink;
-    void Draw();
 
     Engine& m_engine;
     std::shared_ptr<Sink> m_sink;
-    bool m_initialised = false;
     bool m_visible = false;
     bool m_fullWindow = false;
-    bool m_autoScroll = true;
     std::array<float, kFrameSamples> m_frameMs{};
     size_t m_frameCursor = 0;
-    double m_lastFrameTime = -1.0;
     std::function<void(std::vector<std::string>&)> m_figures;
-    std::vector<std::string> m_figureLines;
 };
 
 }  // namespace engine

@@ -3,10 +3,10 @@
 // show. Skips when no EGL display can be had.
 #include "RenderTestScene.h"
 
-#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/text/Font.h"
 #include "engine/ui/UIDrawList.h"
 
 #include <filesystem>

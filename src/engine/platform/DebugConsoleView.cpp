@@ -1,78 +1,25 @@
-#include "engine/platform/DebugConsole.h"
+#include "engine/platform/DebugConsoleView.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/DebugConsole.h"
+#include "engine/gl/Renderer.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Renderer.h"
 
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include <algorithm>
-#include <iterator>
-#include <mutex>
 
 namespace engine {
 
-// Keeps the last kMaxLines log lines in a ring.
-class DebugConsole::Sink : public spdlog::sinks::base_sink<std::mutex> {
-public:
-    struct Line {
-        spdlog::level::level_enum level;
-        std::string text;
-    };
+DebugConsoleView::DebugConsoleView(Engine& engine, DebugConsole& console)
+    : m_engine(engine), m_console(console) {}
 
-    Sink() { m_lines.resize(kMaxLines); }
-
-    template <typename F>
-    void ForEach(F&& f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = 0; i < m_count; ++i)
-            f(m_lines[(m_first + i) % kMaxLines]);
-    }
-    void ClearLines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        m_first = m_count = 0;
-    }
-
-protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override {
-        size_t slot;
-        if (m_count < kMaxLines) {
-            slot = (m_first + m_count++) % kMaxLines;
-        } else {
-            // Full: the oldest line gives its slot to the newest.
-            slot = m_first;
-            m_first = (m_first + 1) % kMaxLines;
-        }
-        Line& line = m_lines[slot];
-        line.level = msg.level;
-        line.text.clear();
-        const auto level = spdlog::level::to_string_view(msg.level);
-        fmt::format_to(std::back_inserter(line.text), "[{}] {}", std::string_view(level.data(), level.size()),
-                       std::string_view(msg.payload.data(), msg.payload.size()));
-    }
-    void flush_() override {}
-
-private:
-    std::vector<Line> m_lines;
-    size_t m_first = 0;
-    size_t m_count = 0;
-};
-
-DebugConsole::DebugConsole(Engine& engine) : m_engine(engine), m_sink(std::make_shared<Sink>()) {
-    log::Init();
-    log::Get()->sinks().push_back(m_sink);
-}
-
-DebugConsole::~DebugConsole() {
+DebugConsoleView::~DebugConsoleView() {
     Shutdown();
-    auto& sinks = log::Get()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), m_sink), sinks.end());
 }
 
-bool DebugConsole::Init(Window& window) {
+bool DebugConsoleView::Init(Window& window) {
     if (m_initialised) return true;
     if (!window.IsOpen()) return false;
     IMGUI_CHECKVERSION();
@@ -86,7 +33,7 @@ bool DebugConsole::Init(Window& window) {
     return true;
 }
 
-void DebugConsole::Shutdown() {
+void DebugConsoleView::Shutdown() {
     if (!m_initialised) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -94,18 +41,9 @@ void DebugConsole::Shutdown() {
     m_initialised = false;
 }
 
-std::vector<std::string> DebugConsole::Lines() const {
-    std::vector<std::string> out;
-    m_sink->ForEach([&](const Sink::Line& l) { out.push_back(l.text); });
-    return out;
-}
-
-void DebugConsole::Render() {
-    m_frameMs[m_frameCursor] = m_engine.GetTime().unscaledDeltaTime * 1000.0f;
-    m_frameCursor = (m_frameCursor + 1) % kFrameSamples;
-    if (m_engine.GetInput().GetKeyDown(Key::Backquote)) Toggle();
+void DebugConsoleView::Render() {
     if (!m_initialised) return;
-    if (!m_visible) {
+    if (!m_console.IsVisible()) {
         // The window still reports typed characters to ImGui; drop them while nobody reads.
         ImGui::GetIO().InputQueueCharacters.resize(0);
         return;
@@ -118,10 +56,10 @@ void DebugConsole::Render() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void DebugConsole::Draw() {
+void DebugConsoleView::Draw() {
     const ImGuiIO& io = ImGui::GetIO();
     ImGuiWindowFlags flags = 0;
-    if (m_fullWindow) {
+    if (m_console.ShowFullWindow()) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
         flags |= ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
@@ -132,19 +70,20 @@ void DebugConsole::Draw() {
     bool open = true;
     if (!ImGui::Begin("Debug Console", &open, flags)) {
         ImGui::End();
-        if (!open) m_visible = false;
+        if (!open) m_console.SetVisible(false);
         return;
     }
-    if (!open) m_visible = false;
-    ImGui::Checkbox("Full window", &m_fullWindow);
+    if (!open) m_console.SetVisible(false);
+    bool fullWindow = m_console.ShowFullWindow();
+    if (ImGui::Checkbox("Full window", &fullWindow)) m_console.SetShowFullWindow(fullWindow);
 
     if (ImGui::BeginTabBar("tabs")) {
         if (ImGui::BeginTabItem("Log")) {
-            if (ImGui::Button("Clear")) m_sink->ClearLines();
+            if (ImGui::Button("Clear")) m_console.ClearLines();
             ImGui::SameLine();
             ImGui::Checkbox("Follow", &m_autoScroll);
             ImGui::BeginChild("lines", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
-            m_sink->ForEach([](const Sink::Line& l) {
+            m_console.VisitLines([](const DebugConsole::LogLine& l) {
                 ImVec4 color(0.85f, 0.85f, 0.85f, 1.0f);
                 if (l.level >= spdlog::level::err) {
                     color = ImVec4(1.0f, 0.45f, 0.4f, 1.0f);
@@ -162,16 +101,17 @@ void DebugConsole::Draw() {
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Frame")) {
+            const auto& frameMs = m_console.FrameMs();
             float sum = 0.0f, worst = 0.0f;
-            for (float ms : m_frameMs) {
+            for (float ms : frameMs) {
                 sum += ms;
                 worst = std::max(worst, ms);
             }
-            const float average = sum / static_cast<float>(kFrameSamples);
+            const float average = sum / static_cast<float>(DebugConsole::kFrameSamples);
             ImGui::Text("frame %.2f ms average, %.2f ms worst (%.0f fps)", average, worst,
                         average > 0.0f ? 1000.0f / average : 0.0f);
-            ImGui::PlotLines("##frames", m_frameMs.data(), static_cast<int>(kFrameSamples),
-                             static_cast<int>(m_frameCursor), nullptr, 0.0f, std::max(33.0f, worst),
+            ImGui::PlotLines("##frames", frameMs.data(), static_cast<int>(DebugConsole::kFrameSamples),
+                             static_cast<int>(m_console.FrameCursor()), nullptr, 0.0f, std::max(33.0f, worst),
                              ImVec2(-1.0f, 120.0f));
             const Time& t = m_engine.GetTime();
             ImGui::Text("time %.2f s, frame %llu, physics step %llu, time scale %.2f", t.time,
@@ -184,12 +124,9 @@ void DebugConsole::Draw() {
                             lists.transparent.size());
                 ImGui::Text("framebuffer %.0f x %.0f", lists.framebufferSize.x, lists.framebufferSize.y);
             }
-            if (m_figures) {
-                m_figureLines.clear();
-                m_figures(m_figureLines);
-                for (const std::string& line : m_figureLines)
-                    ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
-            }
+            m_console.Figures(m_figureLines);
+            for (const std::string& line : m_figureLines)
+                ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
