@@ -76,7 +76,7 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
     v = Vec3(1.0f);
     if (fields.Get("scale", v)) t.SetLocalScale(v);
 
-    if (auto it = node.find("components"); it != node.end()) {
+    if (const nlohmann::json* it = fields.Find("components")) {
         if (!it->is_array()) {
             fields.Error("components", "expected an array");
         } else {
@@ -101,7 +101,7 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
             }
         }
     }
-    if (auto it = node.find("children"); it != node.end()) {
+    if (const nlohmann::json* it = fields.Find("children")) {
         if (!it->is_array()) {
             fields.Error("children", "expected an array");
         } else {

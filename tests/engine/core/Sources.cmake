@@ -1,6 +1,7 @@
 # Tests of engine/core.
 target_sources(kiv_engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssertTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutsideInputTest.cpp
