@@ -4,7 +4,8 @@
 //
 // DIR (the project's assets folder by default) is read through the game's own readers: the
 // materials, every data table's text form, the config, the dictionary, the game settings, every
-// entity and form prefab (built into objects) and every scene (loaded and unloaded). The game
+// entity and form prefab (built into objects) and every scene (loaded, with the item trees its HUD
+// keeps built once, and unloaded). The game
 // logs what it finds wrong with a file and goes on; here every such warning or error is a problem:
 // one line on stdout each ("warning: Scenes/Level_03.scene: /roots/2/components/1/isTriger:
 // unknown key: ..."), and the exit status is 1 when there was any, 2 when DIR can not be read.
@@ -23,6 +24,7 @@
 #include "kiv/game/ConfigKeys.h"
 #include "kiv/game/GameApp.h"
 #include "kiv/game/GameSetting.h"
+#include "kiv/ui/HUDComponent.h"
 
 #include <spdlog/sinks/sink.h>
 #include <CLI/CLI.hpp>
@@ -124,7 +126,9 @@ public:
             Check(file, [&](const std::string& text, const std::string& name) {
                 engine::Scene* scene =
                     m_engine.LoadScene(text, "Assets/GameMain/Scenes/" + file.filename().string(), name);
-                if (scene) m_engine.UnloadScene(*scene);
+                if (!scene) return;
+                ReadItemTemplates(*scene);
+                m_engine.UnloadScene(*scene);
                 m_engine.Frame(0.0f);
             });
         }
@@ -142,6 +146,19 @@ public:
             if (!config.HasConfig(key))
                 Problem("warning: " + name + ": " + std::string(key) +
                         ": missing: the game reads it and keeps its own value");
+    }
+
+    // The HUD's item trees are kept as read and built only when an item is shown in play: one of
+    // each is built here, so their keys are checked like the rest of the scene's.
+    void ReadItemTemplates(engine::Scene& scene) {
+        std::vector<KivSpace::HUDComponent*> huds;
+        for (int i = 0; i < scene.RootCount(); ++i)
+            scene.GetRoot(i)->GetComponentsInChildren(huds, true);
+        for (KivSpace::HUDComponent* hud : huds)
+            for (KivSpace::HUDGroup& group : hud->m_HUDGroups)
+                if (const auto& item = group.Manager().m_HUDItemTemplate)
+                    if (engine::GameObject* object = m_engine.Instantiate(*item, &hud->GetGameObject()))
+                        m_engine.Destroy(*object);
     }
 
     void Problem(const std::string& line) { m_extra.push_back(line); }

@@ -34,23 +34,30 @@ def find_key(node, key, path=""):
     return None
 
 
-def rename_key(path, old, new):
-    """Renames the first key `old` of a JSON asset; the message the checker must give."""
+def node_at(tree, at):
+    for part in at.split("/")[1:]:
+        tree = tree[int(part)] if isinstance(tree, list) else tree[part]
+    return tree
+
+
+def rename_key(path, old, new, under=None):
+    """Renames the first key `old` of a JSON asset (inside the first `under`, when given); gives
+    the place the checker must name."""
     tree = load(path)
-    at = find_key(tree, old)
+    top = find_key(tree, under) if under else ""
+    at = find_key(node_at(tree, top), old)
     assert at, f"no '{old}' in {path}"
-    parent = tree
-    for part in at.split("/")[1:-1]:
-        parent = parent[int(part)] if isinstance(parent, list) else parent[part]
+    at = top + at
+    parent = node_at(tree, at.rsplit("/", 1)[0])
     parent[new] = parent.pop(old)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(tree, f)
     return at[: -len(old)] + new + ": unknown key"
 
 
-def json_case(file, old, new):
+def json_case(file, old, new, under=None):
     def change(root):
-        return f"{file}: " + rename_key(os.path.join(root, file), old, new)
+        return f"{file}: " + rename_key(os.path.join(root, file), old, new, under)
     change.__name__ = f"{file} {old}->{new}"
     return change
 
@@ -90,6 +97,8 @@ def heading_case(file, old, new):
 CASES = [
     json_case("Scenes/Level_03.scene", "isTrigger", "isTriger"),
     json_case("UI/UIForms/HomeForm.prefab", "sizeDelta", "sizeDelt"),
+    # A tree kept whole in a scene and built only in play (the HUD's item template).
+    json_case("Scenes/Launch.scene", "anchor", "anchr", under="template"),
     json_case("Entities/Food.prefab", "radius", "raduis"),
     json_case("Materials/Materials.json", "shader", "shadr"),
     json_case("Settings/GameSetting.json", "frameWidth", "framewidth"),
