@@ -3,7 +3,7 @@
 //     kiv-assetcheck [--assets DIR]
 //
 // DIR (the project's assets folder by default) is read through the game's own readers: the
-// materials, every data table's text form, the config, the dictionary, the game settings, every
+// materials, every data table's text form, the config, the dictionary, the font, the game settings, every
 // entity and form prefab (built into objects) and every scene (loaded, with the item trees its HUD
 // keeps built once, and unloaded). The game
 // logs what it finds wrong with a file and goes on; here every such warning or error is a problem:
@@ -22,6 +22,7 @@
 #include "framework/resource/ResourceService.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/game/ConfigKeys.h"
+#include "kiv/game/FontAsset.h"
 #include "kiv/game/GameApp.h"
 #include "kiv/game/GameSetting.h"
 #include "kiv/ui/HUDComponent.h"
@@ -106,6 +107,9 @@ public:
         Check("Localization/Default.json", [&](const std::string& text, const std::string& name) {
             framework::LocalizationService dictionary;
             dictionary.ParseDictionary(text, name);
+        });
+        Check("Fonts/LiberationSans SDF.asset", [&](const std::string& text, const std::string& name) {
+            KivSpace::CheckFontAsset(text, name);
         });
         Check("Settings/GameSetting.json", [&](const std::string& text, const std::string& name) {
             KivSpace::GameSettingSo setting;

@@ -8,8 +8,8 @@ import subprocess
 import sys
 import tempfile
 
-# What the checker reads; the sounds and fonts are left out of the copies.
-FOLDERS = ["Configs", "DataTables", "Entities", "Localization", "Materials", "Scenes", "Settings", "UI"]
+# What the checker reads; the sounds are left out of the copies.
+FOLDERS = ["Configs", "DataTables", "Entities", "Fonts", "Localization", "Materials", "Scenes", "Settings", "UI"]
 
 
 def load(path):
@@ -102,6 +102,7 @@ CASES = [
     json_case("Entities/Food.prefab", "radius", "raduis"),
     json_case("Materials/Materials.json", "shader", "shadr"),
     json_case("Settings/GameSetting.json", "frameWidth", "framewidth"),
+    json_case("Fonts/LiberationSans SDF.asset", "sdfPixelSize", "sdfPixelSise"),
     config_case("Configs/DefaultConfig.txt", "Door.DoorKeepInterval", "Door.DoorKeepIntervall"),
     heading_case("DataTables/Level.txt", "AssetName", "AssetNme"),
     heading_case("DataTables/UIForm.txt", "PauseCoveredUIForm", "PauseCoverUIForm"),
