@@ -63,6 +63,14 @@ std::vector<fs::path> FilesIn(const fs::path& root, const fs::path& folder, std:
     return files;
 }
 
+// Files that hold no keys for the game's readers: the sounds (wave data, and their notes), the
+// curve knots (read by tools/tables/make_curves.py, which refuses a key it does not know, and
+// checked by scripts/check generated) and the folder's build files.
+bool NotForThisTool(std::string_view name) {
+    return name.starts_with("Sounds/") || name.starts_with("DataTables/Curves/") ||
+           name.ends_with(".cmake") || name == "CMakeLists.txt";
+}
+
 class Checker {
 public:
     Checker(fs::path root) : m_root(std::move(root)) {
@@ -78,6 +86,14 @@ public:
         m_engine.SetService<engine::MaterialLibrary>(nullptr);
     }
 
+    // The files of a folder the game needs some of; none is a problem of its own.
+    std::vector<fs::path> Needed(const fs::path& folder, std::string_view extension) {
+        std::vector<fs::path> files = FilesIn(m_root, folder, extension);
+        if (files.empty())
+            Problem("error: " + folder.generic_string() + ": no '" + std::string(extension) + "' files");
+        return files;
+    }
+
     // Each reader gets the file's text and its name under the assets folder.
     template <typename Read>
     void Check(const fs::path& file, Read&& read) {
@@ -88,13 +104,27 @@ public:
             return;
         }
         ++m_files;
+        m_read.insert(name);
         read(*text, name);
+    }
+
+    // Every file of the folder is read above, or is one of the kinds no key reader has: a file
+    // added where this tool does not look is named instead of passing unread.
+    void CheckEveryFileRead() {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(m_root, error); !error && it != fs::end(it);
+             it.increment(error)) {
+            if (!it->is_regular_file()) continue;
+            const std::string name = fs::relative(it->path(), m_root).generic_string();
+            if (m_read.contains(name) || NotForThisTool(name)) continue;
+            Problem("warning: " + name + ": no reader of this check reads it (add it to kiv-assetcheck)");
+        }
     }
 
     void Run() {
         Check("Materials/Materials.json",
               [&](const std::string& text, const std::string& name) { m_materials.Load(text, name); });
-        for (const fs::path& file : FilesIn(m_root, "DataTables", ".txt")) {
+        for (const fs::path& file : Needed("DataTables", ".txt")) {
             Check(file, [&](const std::string& text, const std::string& name) {
                 m_tables.CreateDataTable(file.stem().string(), text, framework::DataTableFormat::Text, name);
             });
@@ -115,8 +145,8 @@ public:
             KivSpace::GameSettingSo setting;
             KivSpace::GameSettingSo::Parse(text, name, setting);
         });
-        std::vector<fs::path> prefabs = FilesIn(m_root, "Entities", ".prefab");
-        for (const fs::path& form : FilesIn(m_root, fs::path("UI") / "UIForms", ".prefab"))
+        std::vector<fs::path> prefabs = Needed("Entities", ".prefab");
+        for (const fs::path& form : Needed(fs::path("UI") / "UIForms", ".prefab"))
             prefabs.push_back(form);
         for (const fs::path& file : prefabs) {
             Check(file, [&](const std::string& text, const std::string& name) {
@@ -126,7 +156,7 @@ public:
                 m_engine.Frame(0.0f);
             });
         }
-        for (const fs::path& file : FilesIn(m_root, "Scenes", ".scene")) {
+        for (const fs::path& file : Needed("Scenes", ".scene")) {
             Check(file, [&](const std::string& text, const std::string& name) {
                 engine::Scene* scene =
                     m_engine.LoadScene(text, "Assets/GameMain/Scenes/" + file.filename().string(), name);
@@ -171,6 +201,7 @@ public:
 
 private:
     fs::path m_root;
+    std::set<std::string> m_read;
     framework::ResourceService m_resources;
     engine::Engine m_engine;
     engine::MaterialLibrary m_materials;
@@ -211,6 +242,7 @@ int main(int argc, char** argv) {
     {
         Checker checker(root);
         checker.Run();
+        checker.CheckEveryFileRead();
         files = checker.Files();
         for (const std::string& line : checker.Extra()) {
             std::cout << line << '\n';
