@@ -9,4 +9,5 @@ target_sources(kivrace-bench PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AnimationBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataTableBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneReadBench.cpp
 )

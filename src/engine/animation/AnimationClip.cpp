@@ -21,10 +21,10 @@ bool ReadVec3(const nlohmann::json& v, Vec3& out) {
 }
 
 // Reads the keys of one channel; `at` names the channel in messages ("tracks/0/rotation").
-void ReadCurve(const Fields& clip, const nlohmann::json& track, const char* channel, const std::string& at,
+void ReadCurve(const Fields& clip, const Fields& track, const char* channel, const std::string& at,
                Curve3& out) {
-    auto it = track.find(channel);
-    if (it == track.end()) return;
+    const nlohmann::json* it = track.Find(channel);
+    if (it == nullptr) return;
     if (!it->is_array()) {
         clip.Error(at, "expected a list of keys [time, [x, y, z]]");
         return;
@@ -85,9 +85,8 @@ AnimationClip AnimationClip::Read(const Fields& fields, std::string name) {
         clip.length = 0.0f;
     }
 
-    const nlohmann::json& raw = fields.Raw();
     float lastKey = 0.0f;
-    if (auto it = raw.find("tracks"); it != raw.end()) {
+    if (const nlohmann::json* it = fields.Find("tracks")) {
         if (!it->is_array()) {
             fields.Error("tracks", "expected a list of tracks");
         } else {
@@ -98,17 +97,18 @@ AnimationClip AnimationClip::Read(const Fields& fields, std::string name) {
                     fields.Error(at, "expected a track object");
                     continue;
                 }
+                const Fields trackFields(t, fields.Where() + "/" + at);
                 AnimationTrack track;
-                if (auto p = t.find("path"); p != t.end()) {
+                if (const nlohmann::json* p = trackFields.Find("path")) {
                     if (!p->is_string()) {
                         fields.Error(at + "/path", "expected a child path string");
                         continue;
                     }
                     track.path = p->get<std::string>();
                 }
-                ReadCurve(fields, t, "position", at + "/position", track.position);
-                ReadCurve(fields, t, "rotation", at + "/rotation", track.rotation);
-                ReadCurve(fields, t, "scale", at + "/scale", track.scale);
+                ReadCurve(fields, trackFields, "position", at + "/position", track.position);
+                ReadCurve(fields, trackFields, "rotation", at + "/rotation", track.rotation);
+                ReadCurve(fields, trackFields, "scale", at + "/scale", track.scale);
                 if (track.position.Empty() && track.rotation.Empty() && track.scale.Empty()) {
                     fields.Error(at, "a track needs \"position\", \"rotation\" or \"scale\" keys");
                     continue;
@@ -125,8 +125,9 @@ AnimationClip AnimationClip::Read(const Fields& fields, std::string name) {
 
 std::vector<AnimationClip> AnimationClip::ReadAll(const Fields& fields, std::string_view key) {
     std::vector<AnimationClip> clips;
-    if (!fields.Has(key)) return clips;
-    const nlohmann::json& states = fields.Raw().find(key).value();
+    const nlohmann::json* found = fields.Find(key);
+    if (found == nullptr) return clips;
+    const nlohmann::json& states = *found;
     if (!states.is_object()) {
         fields.Error(key, "expected an object of named clips");
         return clips;

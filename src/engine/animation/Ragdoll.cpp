@@ -78,7 +78,7 @@ void Ragdoll::AddPart(PartSettings settings) {
 // Binding -------------------------------------------------------------------------------------------
 
 void Ragdoll::Read(const Fields& fields) {
-    if (auto it = fields.Raw().find("parts"); it != fields.Raw().end()) {
+    if (const nlohmann::json* it = fields.Find("parts")) {
         if (!it->is_array()) {
             fields.Error("parts", "expected a list of child paths or {\"path\": ...} objects");
         } else {

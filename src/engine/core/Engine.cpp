@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -204,8 +205,9 @@ Scene& Engine::CreateScene(std::string path) {
 Scene* Engine::LoadScene(std::string_view text, std::string path, std::string_view fileName) {
     nlohmann::json root;
     if (!ObjectReader::ParseJson(text, fileName, root)) return nullptr;
-    auto roots = root.is_object() ? root.find("roots") : root.end();
-    if (roots == root.end() || !roots->is_array()) {
+    const Fields top(root, std::string(fileName));
+    const nlohmann::json* roots = top.Find("roots");
+    if (roots == nullptr || !roots->is_array()) {
         s_log.Error("{}: a scene file needs a \"roots\" array", fileName);
         return nullptr;
     }

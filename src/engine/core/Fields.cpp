@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,15 @@ bool ToInt(const nlohmann::json& v, int& out) {
     return true;
 }
 
+// The place of `key` inside the object at `where`.
+std::string Place(const std::string& where, std::string_view key) {
+    std::string place = where;
+    // "file" alone names the top of the file; "file: /a/b" a place in it.
+    place += where.find(": /") != std::string::npos || where.ends_with(": ") ? "/" : ": /";
+    place += key;
+    return place;
+}
+
 const std::string& NumberLimitText() {
     static const std::string kText =
         "a number within +-" + std::to_string(static_cast<long long>(limits::kMaxFieldMagnitude));
@@ -81,8 +91,40 @@ bool ToFieldFloat(const nlohmann::json& v, float& out) {
 Fields::Fields(const nlohmann::json& object, std::string where)
     : m_object(object.is_object() ? &object : &EmptyObject()), m_where(std::move(where)) {}
 
+Fields::~Fields() {
+    const auto& keys = m_object->get_ref<const nlohmann::json::object_t&>();
+    if (keys.empty() || (keys.size() <= 64 && m_read == (~std::uint64_t{0} >> (64 - keys.size())))) return;
+    std::size_t index = 0;
+    for (const auto& [key, value] : keys) {
+        const bool read =
+            index < 64 ? (m_read >> index & 1u) != 0
+                       : std::find(m_readPast64.begin(), m_readPast64.end(), index) != m_readPast64.end();
+        if (!read) s_log.Warn("{}: unknown key: nothing reads it (misspelled?)", Place(m_where, key));
+        ++index;
+    }
+}
+
+const nlohmann::json* Fields::Find(std::string_view key) const {
+    const auto& keys = m_object->get_ref<const nlohmann::json::object_t&>();
+    const auto it = keys.find(key);
+    if (it == keys.end()) return nullptr;
+    // Objects are small (a component has a handful of keys): counting the place costs less than
+    // keeping a set of names.
+    const auto index = static_cast<std::size_t>(std::distance(keys.begin(), it));
+    if (index < 64) {
+        m_read |= std::uint64_t{1} << index;
+    } else {
+        m_readPast64.push_back(index);
+    }
+    return &it->second;
+}
+
+void Fields::Ignore(std::string_view key) const {
+    Find(key);
+}
+
 bool Fields::Has(std::string_view key) const {
-    return m_object->contains(key);
+    return Find(key) != nullptr;
 }
 
 void Fields::Error(std::string_view key, std::string_view problem) const {
@@ -90,9 +132,9 @@ void Fields::Error(std::string_view key, std::string_view problem) const {
 }
 
 #define KIV_FIELD_LOOKUP                     \
-    auto it = m_object->find(key);           \
-    if (it == m_object->end()) return false; \
-    const nlohmann::json& v = *it;
+    const nlohmann::json* found = Find(key); \
+    if (found == nullptr) return false;      \
+    const nlohmann::json& v = *found;
 
 bool Fields::Get(std::string_view key, bool& out) const {
     KIV_FIELD_LOOKUP
@@ -186,7 +228,7 @@ bool Fields::GetRotation(std::string_view key, Quat& out) const {
         return true;
     }
     if (v.is_object() && v.contains("w")) {
-        const Fields q(v, m_where);
+        const Fields q(v, Place(m_where, key));
         float x = 0, y = 0, z = 0, w = 1;
         q.Get("x", x), q.Get("y", y), q.Get("z", z), q.Get("w", w);
         const Quat raw(w, x, y, z);
@@ -201,9 +243,9 @@ bool Fields::GetRotation(std::string_view key, Quat& out) const {
 #undef KIV_FIELD_LOOKUP
 
 Fields Fields::Child(std::string_view key) const {
-    auto it = m_object->find(key);
-    if (it == m_object->end()) return Fields(EmptyObject(), m_where);
-    return Fields(*it, m_where + "/" + std::string(key));
+    const nlohmann::json* found = Find(key);
+    if (found == nullptr) return Fields(EmptyObject(), m_where);
+    return Fields(*found, Place(m_where, key));
 }
 
 }  // namespace engine

@@ -12,6 +12,13 @@ namespace engine {
 
 namespace {
 const Logger s_log{"Asset"};
+
+// "file: /roots/3" for a place in a file; a tree kept inside another file (a HUD's item
+// template) is named by its own place there, "file: /roots/0/.../template", and goes on from it.
+std::string PlaceIn(const std::string& fileName, const std::string& where) {
+    if (fileName.find(": /") != std::string::npos) return fileName + where;
+    return fileName + ": " + where;
+}
 }  // namespace
 
 bool ObjectReader::ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out) {
@@ -34,10 +41,10 @@ std::unique_ptr<Prefab> Prefab::Parse(std::string_view text, std::string name) {
 GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameObject* parent,
                                 const std::string& where) {
     if (!node.is_object()) {
-        s_log.Error("{}: {}: expected an object", m_fileName, where);
+        s_log.Error("{}: expected an object", PlaceIn(m_fileName, where));
         return nullptr;
     }
-    const Fields fields(node, m_fileName + ": " + where);
+    const Fields fields(node, PlaceIn(m_fileName, where));
     std::string name = "GameObject";
     fields.Get("name", name);
 
@@ -76,22 +83,22 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
     v = Vec3(1.0f);
     if (fields.Get("scale", v)) t.SetLocalScale(v);
 
-    if (auto it = node.find("components"); it != node.end()) {
+    if (const nlohmann::json* it = fields.Find("components")) {
         if (!it->is_array()) {
             fields.Error("components", "expected an array");
         } else {
             for (size_t i = 0; i < it->size(); ++i) {
                 const auto& c = (*it)[i];
                 const std::string at = where + "/components/" + std::to_string(i);
-                const Fields cf(c, m_fileName + ": " + at);
+                const Fields cf(c, PlaceIn(m_fileName, at));
                 std::string type;
                 if (!c.is_object() || !cf.Get("type", type)) {
-                    s_log.Error("{}: {}: a component needs a \"type\"", m_fileName, at);
+                    s_log.Error("{}: a component needs a \"type\"", PlaceIn(m_fileName, at));
                     continue;
                 }
                 Component* component = m_engine.Factory().Create(type, *object);
                 if (!component) {
-                    s_log.Error("{}: {}: unknown component type '{}'", m_fileName, at, type);
+                    s_log.Error("{}: unknown component type '{}'", PlaceIn(m_fileName, at), type);
                     continue;
                 }
                 bool enabled = true;
@@ -101,7 +108,7 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
             }
         }
     }
-    if (auto it = node.find("children"); it != node.end()) {
+    if (const nlohmann::json* it = fields.Find("children")) {
         if (!it->is_array()) {
             fields.Error("children", "expected an array");
         } else {

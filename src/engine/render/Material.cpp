@@ -130,8 +130,7 @@ void Material::Read(const Fields& fields) {
     fields.Get("color", m_color);
     fields.Get("texture", m_texture);
     fields.Get("transparent", m_transparent);
-    const nlohmann::json& raw = fields.Raw();
-    if (auto it = raw.find("floats"); it != raw.end()) {
+    if (const nlohmann::json* it = fields.Find("floats")) {
         if (!it->is_object()) {
             fields.Error("floats", "expected an object of name: number");
         } else {
@@ -144,7 +143,7 @@ void Material::Read(const Fields& fields) {
             }
         }
     }
-    if (auto it = raw.find("colors"); it != raw.end()) {
+    if (const nlohmann::json* it = fields.Find("colors")) {
         if (!it->is_object()) {
             fields.Error("colors", "expected an object of name: colour");
         } else {

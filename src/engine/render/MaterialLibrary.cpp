@@ -47,8 +47,9 @@ std::vector<std::string> MaterialLibrary::Names() const {
 int MaterialLibrary::Load(std::string_view text, std::string_view fileName) {
     nlohmann::json root;
     if (!ObjectReader::ParseJson(text, fileName, root)) return 0;
-    auto list = root.is_object() ? root.find("materials") : root.end();
-    if (list == root.end() || !list->is_array()) {
+    const Fields top(root, std::string(fileName));
+    const nlohmann::json* list = top.Find("materials");
+    if (list == nullptr || !list->is_array()) {
         s_log.Error("{}: a materials file needs a \"materials\" array", fileName);
         return 0;
     }

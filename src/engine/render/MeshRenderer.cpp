@@ -61,9 +61,8 @@ void MeshRenderer::Read(const Fields& f) {
     f.Get("castShadows", m_castShadows);
     f.Get("receiveShadows", m_receiveShadows);
 
-    const nlohmann::json& raw = f.Raw();
-    auto it = raw.find("material");
-    if (it == raw.end()) return;
+    const nlohmann::json* it = f.Find("material");
+    if (it == nullptr) return;
     MaterialLibrary* library = GetEngine().GetService<MaterialLibrary>();
     if (it->is_string()) {
         const std::string name = it->get<std::string>();

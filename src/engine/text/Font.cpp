@@ -175,6 +175,10 @@ const Font& Font::Default() {
     return *font;
 }
 
+Font::Source Font::DefaultSource() {
+    return {kRegularFile, kBoldFile, kAtlasPixelSize, kExtra};
+}
+
 float Font::Measure(std::string_view text, float pixelSize, bool bold) {
     return Default().MeasureWidth(text, pixelSize, bold);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,14 @@ public:
 
     // The game's font (LiberationSans Regular and Bold), read on first use.
     static const Font& Default();
+    // What the default font is built from, for the game's font asset to be checked against.
+    struct Source {
+        std::string_view regularPath;
+        std::string_view boldPath;
+        float atlasPixelSize;
+        std::span<const char32_t> extraCodepoints;  // beyond printable ASCII
+    };
+    static Source DefaultSource();
     // Width of the widest line of `text` at `pixelSize` in the default font.
     static float Measure(std::string_view text, float pixelSize, bool bold = false);
 

@@ -25,6 +25,14 @@ ConfigService::ConfigService(ResourceService* resources)
 
 ConfigService::~ConfigService() = default;
 
+std::vector<std::string_view> ConfigService::Keys() const {
+    std::vector<std::string_view> keys;
+    keys.reserve(m_entries.size());
+    for (const auto& [key, entry] : m_entries)
+        keys.push_back(key);
+    return keys;
+}
+
 bool ConfigService::ParseConfig(std::string_view text, std::string_view sourceName) {
     const std::string_view source = sourceName.empty() ? std::string_view{"config"} : sourceName;
     bool allGood = true;

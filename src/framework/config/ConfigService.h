@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace framework {
 
@@ -37,6 +38,8 @@ public:
 
     bool HasConfig(std::string_view key) const { return m_entries.contains(key); }
     int Count() const { return static_cast<int>(m_entries.size()); }
+    // The keys of every entry, in key order.
+    std::vector<std::string_view> Keys() const;
     void RemoveAllConfigs() { m_entries.clear(); }
 
     // An int entry also answers GetFloat; GetString gives any entry's value as written.

@@ -1,14 +1,60 @@
 #include "framework/datatable/DataTableService.h"
 
 #include "engine/core/Log.h"
+#include "framework/datatable/DataRow.h"
+#include "framework/datatable/DataRowText.h"
 #include "framework/datatable/DataTableFile.h"
 #include "framework/resource/ResourceService.h"
+
+#include <algorithm>
 
 namespace framework {
 
 namespace {
 
 const engine::Logger s_log{"DataTable"};
+
+// The heading line of a text table ("#<TAB>Id<TAB><TAB>AssetName<TAB>...") names the field each
+// column holds. A heading that is not the name of its column's field (a misspelling, a column
+// added to the file but not to the row class) means the column is read as something else than
+// the file says, or not at all: each one is a warning. A table without a heading line (a test's
+// few rows) is not checked.
+void CheckHeadings(std::string_view text, const DataRowBase& row, std::string_view sourceName) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<std::string_view> headings;
+    int lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.starts_with('#')) continue;
+        SplitDataRow(line, headings);
+        if (headings.size() > 1 && headings[1] == "Id") break;
+        headings.clear();
+    }
+    if (headings.empty()) return;
+    const std::vector<std::string> names = row.FieldNames();
+    const size_t columns = std::max(headings.size(), kFirstFieldColumn + names.size());
+    for (size_t column = kFirstFieldColumn; column < columns; ++column) {
+        const std::string_view heading = column < headings.size() ? headings[column] : std::string_view{};
+        const size_t field = column - kFirstFieldColumn;
+        const std::string_view name =
+            field < names.size() ? std::string_view(names[field]) : std::string_view{};
+        if (heading == name) continue;
+        if (name.empty()) {
+            s_log.Warn("{}:{}: column {} is headed '{}', but the row reads no field there", sourceName,
+                       lineNumber, column, heading);
+        } else if (heading.empty()) {
+            s_log.Warn("{}:{}: column {} ({}) has no heading", sourceName, lineNumber, column, name);
+        } else {
+            s_log.Warn("{}:{}: column {} is headed '{}', but the row reads it as '{}'", sourceName,
+                       lineNumber, column, heading, name);
+        }
+    }
+}
 
 }  // namespace
 
@@ -105,6 +151,7 @@ const DataTableBase* DataTableService::CreateDataTable(std::string_view tableNam
 
 void DataTableService::ReadTextRows(DataTableBase& table, const RowType& rowType, std::string_view text,
                                     std::string_view sourceName) const {
+    CheckHeadings(text, *rowType.createRow(), sourceName);
     ForEachTextRow(text, [&](int lineNumber, std::string_view line) {
         std::unique_ptr<DataRowBase> row = rowType.createRow();
         std::string reason;

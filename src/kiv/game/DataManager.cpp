@@ -1,6 +1,7 @@
 #include "kiv/game/DataManager.h"
 
 #include "framework/config/ConfigService.h"
+#include "kiv/game/ConfigKeys.h"
 #include "kiv/game/GameEntry.h"
 
 namespace KivSpace {
@@ -10,7 +11,7 @@ void DataManager::Awake() {
     if (GameEntry::Base)
         UICamera = engine::Handle<engine::GameObject>(GameEntry::Base->FindWithTag("UICamera"));
     if (GameEntry::Config)
-        FoodAutoRefreshTime = GameEntry::Config->GetFloat("Foods.RefreshTIme", FoodAutoRefreshTime);
+        FoodAutoRefreshTime = GameEntry::Config->GetFloat(config::kFoodsRefreshTime, FoodAutoRefreshTime);
 }
 
 engine::Transform* DataManager::FinishTransform() const {

@@ -45,8 +45,8 @@ bool GameSettingSo::Parse(std::string_view text, std::string_view fileName, Game
         {"Camera_Game_CPI", &out.Camera_Game_CPI}, {"Camera_Success_CPI", &out.Camera_Success_CPI},
         {"Camera_Fail_CPI", &out.Camera_Fail_CPI}, {"Camera_Fight_CPI", &out.Camera_Fight_CPI}};
     for (const Slot& slot : slots) {
-        if (auto it = j.find(slot.key); it != j.end())
-            ReadCameraViewPortSetting(*it, where + ": " + slot.key, *slot.setting);
+        if (const nlohmann::json* it = f.Find(slot.key))
+            ReadCameraViewPortSetting(*it, where + ": /" + slot.key, *slot.setting);
     }
     return true;
 }
@@ -61,7 +61,7 @@ std::shared_ptr<GameSettingSo> GameSetting::SettingAsset() {
         return nullptr;
     }
     auto setting = std::make_shared<GameSettingSo>();
-    if (!GameSettingSo::Parse(text, "GameSetting.json", *setting)) return nullptr;
+    if (!GameSettingSo::Parse(text, "Settings/GameSetting.json", *setting)) return nullptr;
     return setting;
 }
 

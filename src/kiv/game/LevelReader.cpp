@@ -12,6 +12,7 @@
 #include "kiv/camera/Camerafollow.h"
 #include "kiv/data/DRLevel.h"
 #include "kiv/foods/FoodsManager.h"
+#include "kiv/game/ConfigKeys.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/StageIndexComponent.h"
@@ -103,7 +104,7 @@ void LevelReader::Read(const std::string& scenePath) {
         follower->SetStages(std::move(centres), widest);
     }
 
-    const int halving = GameEntry::Config ? GameEntry::Config->GetInt("Foods.halving") : 1;
+    const int halving = GameEntry::Config ? GameEntry::Config->GetInt(config::kFoodsHalving) : 1;
     const DRLevel* level =
         Game::Instance()->CurrentGame ? Game::Instance()->CurrentGame->GetCurrentLevel() : nullptr;
     if (!level) {

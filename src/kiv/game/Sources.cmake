@@ -2,6 +2,7 @@
 target_sources(kiv_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Constant.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FontAsset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameBase.cpp

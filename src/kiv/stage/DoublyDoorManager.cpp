@@ -3,6 +3,7 @@
 #include "framework/config/ConfigService.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/foods/FoodsManager.h"
+#include "kiv/game/ConfigKeys.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/MathUtility.h"
@@ -17,9 +18,9 @@ constexpr int kHelpingDoor = 30003;
 
 void DoublyDoorManager::Init() {
     if (!GameEntry::Config) return;
-    AutoRefreshInterval = GameEntry::Config->GetFloat("Door.AutoRefreshInterval");
-    DoorKeepInterval = GameEntry::Config->GetFloat("Door.DoorKeepInterval");
-    AutoRefreshCountOnce = GameEntry::Config->GetFloat("Door.AutoRefreshCountOnce");
+    AutoRefreshInterval = GameEntry::Config->GetFloat(config::kDoorAutoRefreshInterval);
+    DoorKeepInterval = GameEntry::Config->GetFloat(config::kDoorKeepInterval);
+    AutoRefreshCountOnce = GameEntry::Config->GetFloat(config::kDoorAutoRefreshCountOnce);
 }
 
 void DoublyDoorManager::ClearAllCached() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,39 @@ TEST_F(DataTableServiceTest, ABadRowIsReportedWithItsFileAndLineAndTheNextRowIsS
     EXPECT_EQ(bow->Weight(), 0.25f);
     EXPECT_FALSE(bow->Enabled());
     EXPECT_EQ(table->GetDataRow(42), nullptr);
+}
+
+// The heading line names the field of each column: one that is not the row's field is a column
+// read as something else than the file says (or not read), and warns; the rows are read as before.
+TEST_F(DataTableServiceTest, AHeadingThatIsNotTheRowsFieldWarnsWithTheFileAndLine) {
+    struct Case {
+        const char* headings;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"#\tId\t\tName\tCount\tWeight\tEnabled", {}},
+        {"#\tId\t\tName\tCuont\tWeight\tEnabled",
+         {"[DataTable] T.txt:2: column 4 is headed 'Cuont', but the row reads it as 'Count'"}},
+        {"#\tId\t\tName\tCount\tWeight\tEnabled\tColour",
+         {"[DataTable] T.txt:2: column 7 is headed 'Colour', but the row reads no field there"}},
+        {"#\tId\t\tName\tCount\tWeight", {"[DataTable] T.txt:2: column 6 (Enabled) has no heading"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headings);
+        DataTableService tables;
+        tables.SetRowClassPrefix("Test.DR");
+        tables.RegisterRowType<DRTestItem>("Test.DRTestItem");
+        const std::string text =
+            std::string("#\tTestItem table\n") + c.headings + "\n\t1\t\tSword\t3\t1.5\tTrue\n";
+        engine::LogCapture capture;
+        const auto* table = tables.CreateDataTable("TestItem", text, DataTableFormat::Text, "T.txt");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->Count(), 1);
+        std::vector<std::string> warnings;
+        for (const auto& line : capture.Lines())
+            if (line.level == spdlog::level::warn) warnings.push_back(line.text);
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST_F(DataTableServiceTest, RowsWithMissingOrSurplusColumnsFailAndKeepTheirOldValues) {

@@ -11,6 +11,7 @@
 #include "framework/ui/UIEvents.h"
 #include "kiv/data/DataRowTypes.h"
 #include "kiv/game/Constant.h"
+#include "kiv/game/FontAsset.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/LoadFailure.h"
@@ -145,7 +146,8 @@ void ProcedurePreload::OnEnter(framework::ProcedureService&) {
 
     Track("Font.LiberationSans SDF");
     framework::LoadAssetCallbacks font;
-    font.onSuccess = [this](const std::string&, const std::string&, float) {
+    font.onSuccess = [this](const std::string&, const std::string& text, float) {
+        CheckFontAsset(text, "Fonts/LiberationSans SDF.asset");
         Mark("Font.LiberationSans SDF", true);
     };
     font.onFailure = [this](const std::string& path, const std::string& error) {

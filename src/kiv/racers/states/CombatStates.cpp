@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "framework/event/EventService.h"
+#include "kiv/game/ConfigKeys.h"
 #include "kiv/racers/states/RacerStateHelpers.h"
 #include "kiv/services/KivSound.h"
 #include "kiv/services/NativeComponent.h"
@@ -85,7 +86,7 @@ void PlayerBeAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     owner->MoveDir = dir;
     owner->SetStopRotation(true);
     if (engine::CharacterMovement* agent = Agent(*owner)) {
-        agent->SetJumpImpulse(ConfigFloat("Player.jumpImpulse", agent->JumpImpulse()));
+        agent->SetJumpImpulse(ConfigFloat(config::kPlayerJumpImpulse, agent->JumpImpulse()));
         agent->StopJumping();
         agent->Jump();
     }
@@ -131,7 +132,7 @@ void PlayerBeAttrack::OnExit(PlayerEntity* owner, Fsm&, bool) {
 
 void MyPlayerBeAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     PlayerBeAttrack::OnEnter(owner, fsm);
-    _keepTime = ConfigFloat("Player.beAttrackInterval", _keepTime);
+    _keepTime = ConfigFloat(config::kPlayerBeAttrackInterval, _keepTime);
     KivSound::Play(KivSoundEffect::Struck);
 }
 
@@ -146,7 +147,7 @@ void MyPlayerBeAttrack::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {
 
 void AIPlayerBeAttrack1::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     PlayerBeAttrack::OnEnter(owner, fsm);
-    _keepTime = ConfigFloat("Player.beAttrackInterval", _keepTime);
+    _keepTime = ConfigFloat(config::kPlayerBeAttrackInterval, _keepTime);
 }
 
 void AIPlayerBeAttrack1::OnUpdate(PlayerEntity* owner, Fsm& fsm, float dt) {

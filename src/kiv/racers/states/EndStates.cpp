@@ -4,6 +4,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "kiv/data/EntityExtension.h"
 #include "kiv/foods/FoodsManager.h"
+#include "kiv/game/ConfigKeys.h"
 #include "kiv/game/DataManager.h"
 #include "kiv/game/MathUtility.h"
 #include "kiv/racers/states/RacerStateHelpers.h"
@@ -32,7 +33,7 @@ void PlayerSuccess::OnEnter(PlayerEntity* owner, Fsm& fsm) {
 
 void PlayerFail::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     owner->PlayAnim(fsm.CurrentStateKey, false);
-    _beAttrackInterval = ConfigFloat("Player.deathkInterval", _beAttrackInterval);
+    _beAttrackInterval = ConfigFloat(config::kPlayerDeathkInterval, _beAttrackInterval);
 }
 
 void PlayerFail::OnUpdate(PlayerEntity* owner, Fsm&, float dt) {
