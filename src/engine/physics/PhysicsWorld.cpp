@@ -356,14 +356,19 @@ struct PhysicsWorld::Impl {
     // Takes every collider under `root` out and back in, after a body or a controller came or
     // went: which body holds them and whether they are mobile may have changed.
     void ReRegisterUnder(GameObject& root) {
-        std::vector<Collider*> colliders;
+        // The list's buffer is kept between calls (taken, so a nested call is still safe): a
+        // body coming or going in play allocates nothing.
+        std::vector<Collider*> colliders = std::move(reRegisterScratch);
         root.GetComponentsInChildren(colliders, true);
         for (Collider* c : colliders) {
             if (c->World() != &world) continue;
             world.RemoveCollider(*c);
             world.AddCollider(*c);
         }
+        colliders.clear();
+        reRegisterScratch = std::move(colliders);
     }
+    std::vector<Collider*> reRegisterScratch;
 
     // Slots ---------------------------------------------------------------------------------------------
 
@@ -1168,6 +1173,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     } else {
         index = static_cast<int>(w.bodies.size());
         w.bodies.push_back(std::make_unique<Impl::Body>());
+        // Every body may be freed at once: freeing one in play then never grows the list.
+        w.freeBodies.reserve(w.bodies.capacity());
     }
     Impl::Body& b = *w.bodies[static_cast<size_t>(index)];
     b.component = &body;

@@ -72,13 +72,19 @@ public:
 
     bool OverFight = false;
 
+    void OnInit(PlayerEntity* owner, Fsm& fsm) override;
     void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
     void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+    void OnDestroy(PlayerEntity* owner, Fsm& fsm) override;
     void OnGameCheckFightEvent(const void* sender, const GameCheckFightEvent& e);
 
 private:
+    // The state listens for the whole life of its machine and heeds the event only while it
+    // is current: subscribing at each fight would allocate in play.
+    void Subscribe();
     void Unsubscribe();
     uint64_t m_subscription = 0;
+    bool m_current = false;
 };
 
 class MyPlayerCheckFight : public PlayerCheckFight {
