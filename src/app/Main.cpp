@@ -102,9 +102,7 @@ int main(int argc, char** argv) {
             } else if (!o.screenshot.empty()) {
                 // No display, but a picture was asked for: draw off-screen.
                 auto offscreen = std::make_unique<engine::OffscreenContext>();
-                // Two samples: off-screen pictures are for looking at, and each sample of a
-                // 1280x720 target costs some 7 MB of colour and depth.
-                if (!offscreen->Open(o.width, o.height, 2)) {
+                if (!offscreen->Open(o.width, o.height, o.offscreenSamples)) {
                     s_log.Error("can not render off-screen: {}", offscreen->LastError());
                     return 1;
                 }
@@ -195,6 +193,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (display.window) display.window->SwapBuffers();
+            if (display.offscreen) display.offscreen->FinishFrame();
 
             // Headless there is nobody to read the error panel: end the run (after the picture, if
             // one was asked for), and say it failed.

@@ -81,7 +81,7 @@ RunStats::RunStats(engine::Engine& engine, int rendererOrder, Clock::time_point 
     m_engine.AddSystem(*m_renderEnd, rendererOrder + 1);
     for (auto* v : {&m_simulationMs, &m_playSimulationMs, &m_renderMs, &m_drawCalls, &m_allocations,
                     &m_steadyAllocations})
-        v->reserve(1 << 16);
+        v->reserve(1 << 14);  // five minutes of frames; growing later happens outside the counted part
 }
 
 RunStats::~RunStats() {

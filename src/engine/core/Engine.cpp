@@ -27,6 +27,12 @@ Engine::Engine() {
     m_scenes.front()->m_loaded = true;
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", "DontDestroyOnLoad");
     m_persistent->m_loaded = true;
+    // Routine frames of the sizes the game's routines have (a few hundred bytes), enough for
+    // every racer and effect to run one at once.
+    detail::ReserveRoutineFrames(1024, 16);
+    // What is destroyed waits for the frame's end; room for a level's worth of it at once.
+    m_destroyedObjects.reserve(256);
+    m_destroyedComponents.reserve(256);
 }
 
 Engine::~Engine() {
@@ -360,6 +366,7 @@ void Engine::FlushDestroyed() {
         for (auto& c : components)
             if (c->m_awoken) c->OnDestroy();
         components.clear();
+        if (m_destroyedComponents.empty()) m_destroyedComponents.swap(components);  // keeps the room
 
         auto objects = std::move(m_destroyedObjects);
         m_destroyedObjects.clear();
@@ -374,6 +381,7 @@ void Engine::FlushDestroyed() {
         for (auto& o : objects)
             Hooks::Run(*o);
         objects.clear();
+        if (m_destroyedObjects.empty()) m_destroyedObjects.swap(objects);
     }
     m_unloadedScenes.clear();
 }

@@ -54,6 +54,19 @@ inline void GiveRoutineFrame(void* frame, std::size_t size) {
     FreeRoutineFrame*& list = RoutineFrames(size);
     list = new (frame) FreeRoutineFrame{list};
 }
+// Fills the free lists before play with `count` frames of each size up to `largest` bytes, so
+// the first routine of a size started in play does not allocate either. Lists that already
+// hold `count` frames are left as they are.
+inline void ReserveRoutineFrames(std::size_t largest, int count) {
+    for (std::size_t size = kRoutineFrameStep; size <= largest && size <= kMaxPooledRoutineFrame;
+         size += kRoutineFrameStep) {
+        int have = 0;
+        for (FreeRoutineFrame* f = RoutineFrames(size); f && have < count; f = f->next)
+            ++have;
+        for (; have < count; ++have)
+            GiveRoutineFrame(::operator new(size), size);
+    }
+}
 }  // namespace detail
 
 class Routine {

@@ -35,6 +35,9 @@ float FlatDistance(const Vec3& a, const Vec3& b) {
 
 CharacterMovement::CharacterMovement() {
     SetTickMask(kTickFixedUpdate);
+    // Room for the longest path the navigation mesh gives (256 corners): planning a new path
+    // in play then never grows the list.
+    m_corners.reserve(256);
 }
 
 void CharacterMovement::SetCapsule(float radius, float height) {

@@ -211,6 +211,7 @@ struct PhysicsWorld::Impl {
     bool IsMobile(const GameObject* object) const;
     int FindBody(const GameObject* object) const;
     void ReRegisterUnder(GameObject& root);
+    std::vector<Collider*> reRegisterScratch;
 
     bool SlotValid(int slot, uint32_t generation) const {
         const Slot& s = slots[static_cast<size_t>(slot)];

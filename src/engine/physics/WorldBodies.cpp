@@ -160,6 +160,8 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     } else {
         index = static_cast<int>(w.bodies.size());
         w.bodies.push_back(std::make_unique<Impl::Body>());
+        // Every body may be freed at once: freeing one in play then never grows the list.
+        w.freeBodies.reserve(w.bodies.capacity());
     }
     Impl::Body& b = *w.bodies[static_cast<size_t>(index)];
     b.component = &body;

@@ -59,13 +59,17 @@ int PhysicsWorld::Impl::FindBody(const GameObject* object) const {
 // Takes every collider under `root` out and back in, after a body or a controller came or
 // went: which body holds them and whether they are mobile may have changed.
 void PhysicsWorld::Impl::ReRegisterUnder(GameObject& root) {
-    std::vector<Collider*> colliders;
+    // The list's buffer is kept between calls (taken, so a nested call is still safe): a body
+    // coming or going in play allocates nothing.
+    std::vector<Collider*> colliders = std::move(reRegisterScratch);
     root.GetComponentsInChildren(colliders, true);
     for (Collider* c : colliders) {
         if (c->World() != &world) continue;
         world.RemoveCollider(*c);
         world.AddCollider(*c);
     }
+    colliders.clear();
+    reRegisterScratch = std::move(colliders);
 }
 
 // Colliders -----------------------------------------------------------------------------------------

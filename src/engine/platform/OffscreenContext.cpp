@@ -124,6 +124,10 @@ bool OffscreenContext::MakeCurrent() {
                           static_cast<EGLContext>(m_context));
 }
 
+void OffscreenContext::FinishFrame() {
+    if (m_context) glFinish();
+}
+
 void OffscreenContext::Close() {
     auto display = static_cast<EGLDisplay>(m_display);
     if (m_context) {

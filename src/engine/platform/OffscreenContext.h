@@ -23,6 +23,9 @@ public:
     void Close();
     bool IsOpen() const { return m_context != nullptr; }
     bool MakeCurrent();
+    // Ends a frame as a window's buffer swap does: waits for the driver to draw it. Without it
+    // nothing bounds the frames of commands (and of buffer copies) a software driver queues.
+    void FinishFrame();
     const std::string& LastError() const { return m_error; }
 
     // The framebuffer to draw into (and, when multisampled, the one it resolves to).

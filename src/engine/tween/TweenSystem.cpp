@@ -66,7 +66,7 @@ Tween& Tween::SetUnscaled(bool unscaled) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     if (auto* r = m_system ? m_system->Find(m_index, m_generation) : nullptr)
         r->onComplete = std::move(callback);
     return *this;
@@ -224,8 +224,8 @@ Tween TweenSystem::Fade(const Handle<ITweenAlpha>& target, float alpha, float du
     return tween;
 }
 
-Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float target,
-                      float duration, Ease ease, const Object* owner) {
+Tween TweenSystem::To(TweenGetter getter, TweenSetter setter, float target, float duration, Ease ease,
+                      const Object* owner) {
     Record* r = nullptr;
     Tween tween = Begin(Kind::kFloat, Channel::kNone, owner, duration, ease, r);
     if (owner) {
@@ -299,7 +299,7 @@ void TweenSystem::Apply(Record& r, float progress) {
     }
 }
 
-std::function<void()> TweenSystem::Finish(Record& r) {
+TweenCallback TweenSystem::Finish(Record& r) {
     switch (r.kind) {
         case Kind::kPunchScale:
             r.transform->SetLocalScale(r.from);
@@ -326,13 +326,16 @@ std::function<void()> TweenSystem::Finish(Record& r) {
 
 void TweenSystem::KillRecord(uint32_t index, bool complete) {
     Record& r = *m_records[index];
-    std::function<void()> callback;
+    TweenCallback callback;
     if (complete && TargetUsable(r)) {
         if (!r.started) Start(r);
         callback = Finish(r);
     }
     Release(r, index);
-    if (callback) callback();
+    if (callback) {
+        ++m_completionsRun;
+        callback();
+    }
 }
 
 int TweenSystem::Kill(const Object& target, bool complete) {
@@ -391,9 +394,12 @@ void TweenSystem::Update(float dt) {
         }
         r->elapsed += step;
         if (r->elapsed >= r->duration) {
-            std::function<void()> callback = Finish(*r);
+            TweenCallback callback = Finish(*r);
             Release(*r, s.index);
-            if (callback) callback();
+            if (callback) {
+                ++m_completionsRun;
+                callback();
+            }
             continue;
         }
         Apply(*r, r->elapsed / r->duration);

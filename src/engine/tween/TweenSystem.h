@@ -26,18 +26,19 @@
 //   its completion callback does NOT run, since whatever it would touch may be gone or asleep.
 //   Kill(target) ends a target's tweens the same way; Kill(target, true) first jumps them to
 //   their end values and runs their callbacks.
-// - Cost. Tween records are pooled and reused: a steady frame allocates nothing. Starting a
-//   tween may allocate only when the pool must grow or a callback is too big to store inline.
+// - Cost. Tween records are pooled and reused, and callbacks are stored inline in them (a capture
+//   too big for that does not compile): a steady frame allocates nothing, and starting a tween
+//   allocates only when the pool must grow.
 #pragma once
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InplaceFunction.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenChannelIndex.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,12 @@ class ITweenAlpha;
 class Object;
 class Transform;
 class TweenSystem;
+
+// Tween callbacks live in the tween record itself (see InplaceFunction): a completion callback
+// or a getter and setter start and finish tweens in play without touching the heap.
+using TweenCallback = InplaceFunction<void()>;
+using TweenGetter = InplaceFunction<float()>;
+using TweenSetter = InplaceFunction<void(float)>;
 
 // A weak reference to one running tween, for chaining its options and for stopping it. It turns
 // inactive (and every call on it does nothing) once the tween has ended for any reason. It must
@@ -62,7 +69,7 @@ public:
     Tween& SetEase(Ease ease);
     // Run on the real frame time, ignoring the time scale.
     Tween& SetUnscaled(bool unscaled = true);
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
     // Ends the tween where it is; with `complete`, at its end value and with its callback.
     void Kill(bool complete = false);
 
@@ -109,8 +116,8 @@ public:
     // A float from getter() (read at start) to `target`, written through `setter` every frame.
     // With an `owner`, the tween ends when the owner is destroyed (or its object deactivated),
     // and Kill(owner) ends it.
-    Tween To(std::function<float()> getter, std::function<void(float)> setter, float target, float duration,
-             Ease ease = Ease::Linear, const Object* owner = nullptr);
+    Tween To(TweenGetter getter, TweenSetter setter, float target, float duration, Ease ease = Ease::Linear,
+             const Object* owner = nullptr);
 
     // Control ------------------------------------------------------------------------------------
     // Ends every tween on `target` (a scene object: its transform tweens; any object: the tweens
@@ -120,6 +127,8 @@ public:
     void KillAll();
     bool IsTweening(const Object& target) const;
     int ActiveCount() const { return m_activeCount; }
+    // Completion callbacks run so far (for tests and figures).
+    uint64_t CompletionsRun() const { return m_completionsRun; }
 
     // EngineSystem.
     void Update(float dt) override;
@@ -156,9 +165,9 @@ private:
         Quat toRotation = math::Identity();
         float power = 0.0f;  // jump height or punch elasticity
         int count = 0;       // jumps or punch swings
-        std::function<float()> getter;
-        std::function<void(float)> setter;
-        std::function<void()> onComplete;
+        TweenGetter getter;
+        TweenSetter setter;
+        TweenCallback onComplete;
     };
     struct Slot {
         uint32_t index;
@@ -172,7 +181,7 @@ private:
     void Apply(Record& r, float progress);
     // Writes the end value and takes out the callback; the caller releases the record and then
     // runs the callback.
-    std::function<void()> Finish(Record& r);
+    TweenCallback Finish(Record& r);
     void Release(Record& r, uint32_t index);
     void KillRecord(uint32_t index, bool complete);
 
@@ -183,6 +192,7 @@ private:
     std::vector<Slot> m_active;  // in start order; stale slots are dropped after each update
     TweenChannelIndex m_channels;
     int m_activeCount = 0;
+    uint64_t m_completionsRun = 0;
 };
 
 }  // namespace engine

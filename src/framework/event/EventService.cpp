@@ -24,7 +24,7 @@ EventService::Token EventService::Subscribe(int eventId, Handler handler) {
         return 0;
     }
     const Token token = m_nextToken++;
-    m_handlers[eventId].push_back(Entry{token, std::move(handler)});
+    m_handlers[eventId].push_back(Entry{token, std::make_shared<const Handler>(std::move(handler))});
     return token;
 }
 
@@ -69,8 +69,8 @@ void EventService::Deliver(const void* sender, const GameEventArgs& e) {
     for (size_t i = 0; i < count; ++i) {
         auto& list = m_handlers[e.Id()];
         if (i >= list.size() || list[i].token == 0) continue;
-        Handler handler = list[i].handler;  // the list may grow while it runs
-        handler(sender, e);
+        const std::shared_ptr<const Handler> handler = list[i].handler;  // the list may grow while it runs
+        (*handler)(sender, e);
     }
     if (--m_depth > 0) return;  // an outer delivery still walks these lists by index
     auto& list = m_handlers[e.Id()];

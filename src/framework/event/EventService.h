@@ -45,7 +45,9 @@ public:
 private:
     struct Entry {
         Token token;
-        Handler handler;
+        // Shared so a delivery holds the handler alive while it runs (it may unsubscribe
+        // itself) without copying it: delivering an event allocates nothing.
+        std::shared_ptr<const Handler> handler;
     };
     struct Queued {
         const void* sender;

@@ -243,19 +243,27 @@ void QorADHelper::OnAdCallback(const std::string& code, int kind) {
 // Simulation -------------------------------------------------------------------------------------
 
 void EditorADHelper::Request(const char* what, const std::string& tag, const char* detail) {
-    nlohmann::json line{{"request", what}, {"tag", tag}, {"backend", Alias()}};
-    if (detail) line["detail"] = detail;
+    // Built in place: the first requests come as the first level starts.
+    JsonLine line;
+    line.Add("request", what).Add("tag", tag).Add("backend", Alias());
+    if (detail) line.Add("detail", detail);
     m_journal.Write(line);
-    s_log.Info("{} requested{}", what, tag.empty() ? "" : " for '" + tag + "'");
+    if (tag.empty()) {
+        s_log.Info("{} requested", what);
+    } else {
+        s_log.Info("{} requested for '{}'", what, tag);
+    }
 }
 
 void EditorADHelper::Answer(const char* kind, const ADResultCallback& slot, const ADResult& result) {
-    m_journal.Write({{"result", kind},
-                     {"code", result.Code},
-                     {"msg", result.Msg},
-                     {"tag", result.Tag},
-                     {"scene", result.Scene},
-                     {"backend", Alias()}});
+    JsonLine line;
+    line.Add("result", kind)
+        .Add("code", result.Code)
+        .Add("msg", result.Msg)
+        .Add("tag", result.Tag)
+        .Add("scene", result.Scene)
+        .Add("backend", Alias());
+    m_journal.Write(line);
     ADResultCallbacks::Call(slot, result);
 }
 

@@ -11,11 +11,15 @@ const engine::Logger s_log{"Native"};
 }
 
 void DesktopNativeBridge::Vibrator(int64_t length, int32_t repeat) {
-    m_journal.Write({{"call", "Vibrator"}, {"length", length}, {"repeat", repeat}});
+    // A fight shakes the phone: built in place.
+    JsonLine line;
+    m_journal.Write(line.Add("call", "Vibrator").Add("length", length).Add("repeat", repeat));
 }
 
 void DesktopNativeBridge::Vibrator(const std::vector<int64_t>& pattern, int32_t repeat) {
-    m_journal.Write({{"call", "Vibrator"}, {"pattern", pattern}, {"repeat", repeat}});
+    JsonLine line;
+    m_journal.Write(
+        line.Add("call", "Vibrator").Add("pattern", std::span<const int64_t>(pattern)).Add("repeat", repeat));
 }
 
 void DesktopNativeBridge::ShowToast(const std::string& msg, int32_t length) {

@@ -1,6 +1,7 @@
 #include "kiv/game/fsm/KivFSM.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 #include <gtest/gtest.h>
 
@@ -155,10 +156,26 @@ TEST_F(Fixture, BlackboardReplacesValuesAndAnswersNoneWhenUnset) {
     EXPECT_FALSE(fsm.GetData("Showfood").has_value());
     fsm.SetData("Showfood", true);
     fsm.SetData("Showfood", false);
-    EXPECT_FALSE(std::any_cast<bool>(fsm.GetData("Showfood")));
+    ASSERT_NE(fsm.GetData("Showfood").Get<bool>(), nullptr);
+    EXPECT_FALSE(*fsm.GetData("Showfood").Get<bool>());
+    EXPECT_EQ(fsm.GetData("Showfood").Get<int>(), nullptr);  // held as a bool, not read as another type
     fsm.SetData("PlayerBeAtrrackSpeed", 2.5f);
     EXPECT_EQ(fsm.GetDataOr("PlayerBeAtrrackSpeed", 0.0f), 2.5f);
     EXPECT_EQ(fsm.GetDataOr("relive", true), true);
+    fsm.SetData("BeAttrackDir", engine::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(fsm.GetDataOr("BeAttrackDir", engine::Vec3(0.0f)), engine::Vec3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(Fixture, BlackboardHoldsItsKeysInPlaceAndRefusesOneTooMany) {
+    for (size_t i = 0; i < Machine::kMaxDataKeys; ++i)
+        fsm.SetData("key" + std::to_string(i), static_cast<int>(i));
+    engine::LogCapture capture;
+    fsm.SetData("oneTooMany", 1);
+    EXPECT_TRUE(capture.Contains("no room for the key 'oneTooMany'"));
+    EXPECT_FALSE(fsm.GetData("oneTooMany").has_value());
+    EXPECT_EQ(fsm.GetDataOr("key7", -1), 7);
+    fsm.SetData("key7", 70);  // a known key is still replaced
+    EXPECT_EQ(fsm.GetDataOr("key7", -1), 70);
 }
 
 }  // namespace

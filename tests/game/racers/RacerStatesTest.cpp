@@ -565,9 +565,10 @@ TEST_F(RacerStates, ACheckpointFightEndsOnlyWithTheRacersOwnEvent) {
     me.FightingCheck = engine::Handle<ICheck>(wall, *wall);
     const int fightEvent = GameCheckFightEvent::EventId();
     const int listeners = GameEntry::Event->Count(fightEvent);
+    EXPECT_GE(listeners, 2);  // each racer's fight state listens from its making
     ai.ChangeState(S::PlayerCheckFight);
     me.ChangeState(S::PlayerCheckFight);
-    EXPECT_EQ(GameEntry::Event->Count(fightEvent), listeners + 2);
+    EXPECT_EQ(GameEntry::Event->Count(fightEvent), listeners);  // a fight subscribes nothing
 
     GameEntry::Event->Fire(nullptr, std::make_unique<GameCheckFightEvent>(ai.Id() + 1000, true));
     Step(3);

@@ -12,6 +12,7 @@
 #include "kiv/debug/Debugging.h"
 #include "kiv/game/GameEntry.h"
 #include "kiv/services/AdComponent.h"
+#include "kiv/services/JsonlJournal.h"
 #include "kiv/services/KivGameAnalytics.h"
 #include "kiv/services/NativeComponent.h"
 
@@ -29,6 +30,34 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(nlohmann::json::parse(line));
     return lines;
+}
+
+// Lines built in place are JSON whatever their text holds, and one too long for the buffer
+// keeps its whole fields and says it was cut.
+TEST(JsonLine, EscapesTextAndCutsAnOverlongLineCleanly) {
+    const std::string awkward = "a \"quoted\" \\ tag\nwith\ta \x01 control and ünïcode";
+    const int64_t pattern[] = {100, -200, 300};
+    JsonLine line;
+    line.Add("tag", awkward).Add("code", int64_t{-42}).Add("pattern", pattern);
+    const std::string_view text = line.Text();
+    ASSERT_EQ(text.back(), '\n');
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    EXPECT_EQ(parsed["tag"], awkward);
+    EXPECT_EQ(parsed["code"], -42);
+    EXPECT_EQ(parsed["pattern"], (std::vector<int64_t>{100, -200, 300}));
+    EXPECT_FALSE(parsed.contains("truncated"));
+
+    JsonLine empty;
+    EXPECT_EQ(nlohmann::json::parse(empty.Text()), nlohmann::json::object());
+
+    JsonLine cut;
+    cut.Add("first", "kept").Add("long", std::string(5000, 'x')).Add("after", "dropped");
+    const nlohmann::json cutParsed = nlohmann::json::parse(cut.Text());
+    EXPECT_EQ(cutParsed, nlohmann::json::parse(R"({"first":"kept","truncated":true})"));
+
+    JsonLine cutAtOnce;
+    cutAtOnce.Add("long", std::string(5000, 'x'));
+    EXPECT_EQ(nlohmann::json::parse(cutAtOnce.Text()), nlohmann::json::parse(R"({"truncated":true})"));
 }
 
 // The publisher's SDK as a test double: it remembers what it was asked and delivers on demand.

@@ -7,8 +7,13 @@
 #include "engine/core/Log.h"
 
 #include <any>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,6 +40,44 @@ inline const engine::Logger& FsmLog() {
     return log;
 }
 }  // namespace detail
+
+// One blackboard value: a small trivially copyable value (a flag, a speed, a direction, a
+// pointer) stored in place with its type, so setting one in a fight allocates nothing.
+class FsmValue {
+public:
+    static constexpr size_t kCapacity = 16;
+
+    template <typename T>
+    static constexpr bool kFits = std::is_trivially_copyable_v<T> && sizeof(T) <= kCapacity &&
+                                  alignof(T) <= alignof(std::max_align_t);
+
+    FsmValue() = default;
+    template <typename T>
+    requires(!std::is_same_v<std::decay_t<T>, FsmValue>)
+        FsmValue(T value) {  // NOLINT(google-explicit-constructor): values convert like std::any's
+        static_assert(kFits<T>, "a blackboard value is a small trivially copyable value");
+        m_type = TypeOf<T>();
+        std::memcpy(m_bytes, &value, sizeof(T));
+    }
+
+    bool has_value() const { return m_type != nullptr; }
+    // The value when it holds a T, else null.
+    template <typename T>
+    const T* Get() const {
+        if (m_type != TypeOf<T>()) return nullptr;
+        return std::launder(reinterpret_cast<const T*>(m_bytes));
+    }
+
+private:
+    template <typename T>
+    static const void* TypeOf() {
+        static const char tag = 0;
+        return &tag;
+    }
+
+    const void* m_type = nullptr;
+    alignas(std::max_align_t) unsigned char m_bytes[kCapacity] = {};
+};
 
 // A state event handler: a function bound to a target. Two handlers are the same handler when
 // they call the same function on the same target, so one can be unsubscribed by value.
@@ -214,34 +257,46 @@ public:
             entry.second->OnDestroy(Owner, *this);
         _states.clear();
         _globalStates.clear();
-        _data.clear();
+        _dataCount = 0;
     }
 
     void FireEvent(const void* sender, int eventId, const std::any& userdata) {
         if (CurrentState) CurrentState->OnEvent(*this, sender, eventId, userdata);
     }
 
-    void SetData(const std::string& key, std::any value) {
-        for (auto& entry : _data) {
-            if (entry.first == key) {
-                entry.second = std::move(value);
+    // A machine holds a handful of keys, each a short name: kept in place, no allocation.
+    static constexpr size_t kMaxDataKeys = 8;
+    static constexpr size_t kMaxKeyLength = 31;
+
+    void SetData(std::string_view key, FsmValue value) {
+        for (size_t i = 0; i < _dataCount; ++i) {
+            DataEntry& entry = _dataSlots[i];
+            if (entry.Key() == key) {
+                entry.value = value;
                 return;
             }
         }
-        _data.emplace_back(key, std::move(value));
+        if (_dataCount == kMaxDataKeys || key.size() > kMaxKeyLength) {
+            detail::FsmLog().Error("blackboard: no room for the key '{}' ({} keys of at most {} letters)",
+                                   key, kMaxDataKeys, kMaxKeyLength);
+            return;
+        }
+        DataEntry& entry = _dataSlots[_dataCount++];
+        entry.length = static_cast<uint8_t>(key.size());
+        std::memcpy(entry.key, key.data(), key.size());
+        entry.value = value;
     }
-    // The value under `key`; an empty std::any when the key was never set.
-    std::any GetData(const std::string& key) const {
-        for (const auto& entry : _data)
-            if (entry.first == key) return entry.second;
+    // The value under `key`; an empty value when the key was never set.
+    FsmValue GetData(std::string_view key) const {
+        for (size_t i = 0; i < _dataCount; ++i)
+            if (_dataSlots[i].Key() == key) return _dataSlots[i].value;
         return {};
     }
     // Typed read: `fallback` when unset or of another type.
     template <typename T>
-    T GetDataOr(const std::string& key, T fallback) const {
-        for (const auto& entry : _data)
-            if (entry.first == key)
-                if (const T* v = std::any_cast<T>(&entry.second)) return *v;
+    T GetDataOr(std::string_view key, T fallback) const {
+        const FsmValue value = GetData(key);
+        if (const T* v = value.template Get<T>()) return *v;
         return fallback;
     }
 
@@ -266,8 +321,14 @@ private:
 
     StateMap _states;
     StateMap _globalStates;
-    // A handful of keys per machine: a flat list beats a hash map here.
-    std::vector<std::pair<std::string, std::any>> _data;
+    struct DataEntry {
+        char key[kMaxKeyLength] = {};
+        uint8_t length = 0;
+        FsmValue value;
+        std::string_view Key() const { return {key, length}; }
+    };
+    std::array<DataEntry, kMaxDataKeys> _dataSlots;
+    size_t _dataCount = 0;  // the first entries are in use
 };
 
 }  // namespace KivSpace::Fsm

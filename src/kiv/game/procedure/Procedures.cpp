@@ -16,6 +16,7 @@
 #include "kiv/game/GameEntry.h"
 #include "kiv/game/LoadFailure.h"
 #include "kiv/game/UserComponent.h"
+#include "kiv/services/ABTestHelper.h"
 #include "kiv/stage/DoublyDoorManager.h"
 #include "kiv/ui/SplashView.h"
 
@@ -207,6 +208,8 @@ void ProcedureMain::OnEnter(framework::ProcedureService&) {
             });
     Game::Instance()->LoadHome();
     DoublyDoorManager::Instance()->Init();
+    // Made here, not at the first fight or fall that reads the switches: nothing is made in play.
+    ABTestHelper::Instance();
 }
 
 void ProcedureMain::OnLeave(framework::ProcedureService&, bool) {

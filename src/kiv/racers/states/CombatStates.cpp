@@ -68,20 +68,20 @@ void AIPlayerAttrack1::OnUpdate(PlayerEntity*, Fsm& fsm, float dt) {
 
 void PlayerBeAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     owner->PlayAnim(fsm.CurrentStateKey, false);
-    const std::any speed = fsm.GetData("PlayerBeAtrrackSpeed");
-    if (!std::any_cast<float>(&speed)) {
+    const KivSpace::Fsm::FsmValue speed = fsm.GetData("PlayerBeAtrrackSpeed");
+    if (!speed.Get<float>()) {
         s_log.Error("racer {}: knock-back without a float \"PlayerBeAtrrackSpeed\"", owner->Id());
         return;
     }
-    _moveSpeed = std::any_cast<float>(speed);
+    _moveSpeed = *speed.Get<float>();
     // Right after getting up, a computer racer looks for threats at once.
     owner->EscapProtectedTime = 0.0f;
-    const std::any from = fsm.GetData("BeAttrackDir");
-    if (!std::any_cast<engine::Vec3>(&from)) {
+    const KivSpace::Fsm::FsmValue from = fsm.GetData("BeAttrackDir");
+    if (!from.Get<engine::Vec3>()) {
         s_log.Error("racer {}: knock-back without a 3-vector \"BeAttrackDir\"", owner->Id());
         return;
     }
-    dir = std::any_cast<engine::Vec3>(from);
+    dir = *from.Get<engine::Vec3>();
     dir.y = std::abs(dir.y);
     owner->MoveDir = dir;
     owner->SetStopRotation(true);
@@ -96,9 +96,9 @@ void PlayerBeAttrack::OnEnter(PlayerEntity* owner, Fsm& fsm) {
     const float length = glm::length(dir);
     dir = length > 1e-6f ? dir / length : engine::Vec3(0.0f);
     // A guard's blow spills nothing (it writes false); the experience itself is taken on getting up.
-    const std::any showfood = fsm.GetData("Showfood");
+    const KivSpace::Fsm::FsmValue showfood = fsm.GetData("Showfood");
     fsm.SetData("Showfood", true);
-    const bool* show = std::any_cast<bool>(&showfood);
+    const bool* show = showfood.Get<bool>();
     if (!show || *show) owner->ProduceAllFallFood();
 }
 
@@ -164,22 +164,32 @@ PlayerCheckFight::~PlayerCheckFight() {
     Unsubscribe();
 }
 
+void PlayerCheckFight::OnInit(PlayerEntity* owner, Fsm& fsm) {
+    PlayerStateBase::OnInit(owner, fsm);
+    Subscribe();
+}
+
+void PlayerCheckFight::Subscribe() {
+    framework::EventService* events = GameEntry::Event;
+    if (!events || (m_subscription != 0 && events->Check(GameCheckFightEvent::EventId(), m_subscription)))
+        return;
+    m_subscription = events->Subscribe<GameCheckFightEvent>(
+        [this](const void* sender, const GameCheckFightEvent& e) { OnGameCheckFightEvent(sender, e); });
+}
+
 void PlayerCheckFight::OnEnter(PlayerEntity* owner, Fsm&) {
     OverFight = false;
     _heldFor = 0.0f;
     _freeFor = 0.0f;
-    Unsubscribe();
-    if (GameEntry::Event) {
-        m_subscription = GameEntry::Event->Subscribe<GameCheckFightEvent>(
-            [this](const void* sender, const GameCheckFightEvent& e) { OnGameCheckFightEvent(sender, e); });
-    }
+    m_current = true;
+    Subscribe();  // already listening unless the event service was started again
     if (engine::CharacterMovement* agent = Agent(*owner)) agent->SetMaxWalkSpeed(0.0f);
     owner->SetStopRotation(true);
     if (engine::CharacterMovement* agent = Agent(*owner)) agent->StopMovement();
 }
 
 void PlayerCheckFight::OnGameCheckFightEvent(const void*, const GameCheckFightEvent& e) {
-    if (_cachedOwner && e.TargetId == _cachedOwner->Id()) OverFight = e.FightOver;
+    if (m_current && _cachedOwner && e.TargetId == _cachedOwner->Id()) OverFight = e.FightOver;
 }
 
 bool PlayerCheckFight::FightEnded(PlayerEntity& owner, float dt) {
@@ -200,9 +210,15 @@ bool PlayerCheckFight::FightEnded(PlayerEntity& owner, float dt) {
 
 void PlayerCheckFight::OnExit(PlayerEntity* owner, Fsm&, bool) {
     owner->FightingCheck.Reset();
-    Unsubscribe();
+    m_current = false;
     owner->SetStopRotation(false);
     KeepHeading(*owner);
+}
+
+void PlayerCheckFight::OnDestroy(PlayerEntity* owner, Fsm& fsm) {
+    m_current = false;
+    Unsubscribe();
+    PlayerStateBase::OnDestroy(owner, fsm);
 }
 
 void PlayerCheckFight::Unsubscribe() {

@@ -75,8 +75,10 @@ public:
     // lets a weak racer go after a second.
     static constexpr float kLongestFight = 5.0f;
 
+    void OnInit(PlayerEntity* owner, Fsm& fsm) override;
     void OnEnter(PlayerEntity* owner, Fsm& fsm) override;
     void OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) override;
+    void OnDestroy(PlayerEntity* owner, Fsm& fsm) override;
     void OnGameCheckFightEvent(const void* sender, const GameCheckFightEvent& e);
 
 protected:
@@ -89,8 +91,12 @@ protected:
 private:
     float _heldFor = 0.0f;
     float _freeFor = 0.0f;
+    // The state listens for the whole life of its machine and heeds the event only while it
+    // is current: subscribing at each fight would allocate in play.
+    void Subscribe();
     void Unsubscribe();
     uint64_t m_subscription = 0;
+    bool m_current = false;
 };
 
 class MyPlayerCheckFight : public PlayerCheckFight {

@@ -55,9 +55,9 @@ void PlayerFail::OnExit(PlayerEntity* owner, Fsm& fsm, bool isShutdown) {
     owner->RefreshPlayerMoveSpeed();
     KeepHeading(*owner);
 
-    const std::any showfood = fsm.GetData("Showfood");
+    const KivSpace::Fsm::FsmValue showfood = fsm.GetData("Showfood");
     fsm.SetData("Showfood", true);
-    const bool* show = std::any_cast<bool>(&showfood);
+    const bool* show = showfood.Get<bool>();
     const ABTestHelper* ab = ABTestHelper::Instance();
     if (!show || *show || (ab && ab->ABTest_ReduceExp())) owner->ReduceFoods(owner->GetCurTotalExp(), false);
 
