@@ -30,6 +30,8 @@ const Logger s_log{"Nav"};
 constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
+// Half the width of the first, small box a nearest-polygon search looks in.
+constexpr float kNearExtent = 0.5f;
 constexpr int kQueryNodes = 4096;
 
 // Recast's build messages go to the engine log (errors and warnings only).
@@ -128,6 +130,7 @@ struct NavMesh::Detour {
     // Query scratch, kept so that path requests do not allocate.
     mutable std::array<dtPolyRef, kMaxPathPolys> polys{};
     mutable std::array<float, kMaxCorners * 3> straight{};
+    float climb = 0.0f;  // the tile's walkable climb, which Detour's nearest-polygon measure uses
     ~Detour() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -414,6 +417,7 @@ bool NavMesh::UseTile(unsigned char* data, int size, std::string_view name) {
     detour->filter.setIncludeFlags(kWalkableFlag);
     detour->filter.setExcludeFlags(0);
     m_polygons = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+    detour->climb = reinterpret_cast<const dtMeshHeader*>(data)->walkableClimb;
     m_detour = std::move(detour);
     m_name = std::string(name);
     return true;
@@ -435,6 +439,30 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) co
     return true;
 }
 
+// Detour's nearest polygon within `extents`, found first in a small box around the point: a
+// character standing on the mesh has its polygon right below it, and the small box visits a
+// fraction of the polygons. The small answer stands only where no polygon outside the small box
+// can beat it: Detour measures a polygon the point lies over by its height gap less the climb,
+// any other by the straight distance, so every rival at least as near as the answer lies within
+// that distance (plus the climb, upwards) of the point. Rivals are visited in the same order in
+// both boxes, so ties fall the same way and the answer is the one the full box gives.
+static_assert(sizeof(dtPolyRef) == sizeof(unsigned int));
+
+void NavMesh::NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest) const {
+    const dtNavMeshQuery& q = *m_detour->query;
+    const float small[3] = {std::min(kNearExtent, extents[0]),
+                            std::min(kNearExtent + m_detour->climb, extents[1]),
+                            std::min(kNearExtent, extents[2])};
+    ref = 0;
+    if (dtStatusSucceed(q.findNearestPoly(&point.x, small, &m_detour->filter, &ref, nearest)) && ref) {
+        const float gap = glm::length(Vec3(nearest[0], nearest[1], nearest[2]) - point);
+        if (gap <= std::min(small[0], small[2]) && gap + m_detour->climb <= small[1] && gap <= small[1])
+            return;
+    }
+    ref = 0;
+    q.findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest);
+}
+
 NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
     corners.clear();
     if (!m_detour) return NavPathStatus::kNoMesh;
@@ -444,8 +472,8 @@ NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
     dtPolyRef endRef = 0;
     float start[3];
     float end[3];
-    q.findNearestPoly(&from.x, extents, &m_detour->filter, &startRef, start);
-    q.findNearestPoly(&to.x, extents, &m_detour->filter, &endRef, end);
+    NearestPoly(from, extents, startRef, start);
+    NearestPoly(to, extents, endRef, end);
     if (!startRef || !endRef) return NavPathStatus::kOffMesh;
 
     int count = 0;

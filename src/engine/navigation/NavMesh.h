@@ -107,6 +107,7 @@ public:
                                        std::vector<int>& indices);
 
 private:
+    void NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest) const;
     struct Detour;
     // Recast's build of one tile (allocated with dtAlloc) from world triangles.
     bool BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name,

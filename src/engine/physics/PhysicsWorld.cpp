@@ -19,6 +19,8 @@ using physics::ToVec3;
 
 // Contacts, moved colliders and dirty objects a world has room for before its lists grow.
 constexpr size_t kContactRoom = 512;
+// Resting leaves gathered around the movers over many steps (see NearbyResting).
+constexpr size_t kNearbyRoom = 16384;
 
 // Bullet's default pools hold 4096 contact manifolds and collision algorithms (some 4 MB);
 // a level has a few dozen solid pairs at most, and the pools grow onto the heap if need be.
@@ -49,6 +51,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     moved.reserve(kContactRoom);
     dirty.reserve(kContactRoom);
     receivers.reserve(64);
+    nearbyLeaves.reserve(kNearbyRoom);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine, int systemOrder)

@@ -95,6 +95,13 @@ struct PhysicsWorld::Impl {
         uint64_t movedStep = 0;    // the step whose trigger pass must look at it again
         uint64_t queriedStep = 0;  // the step whose trigger pass did
         uint64_t arrivalStep = 0;  // the first step that saw it; moves before it only place it
+        // The resting leaves around a moving collider, in the order the trigger pass walks them:
+        // valid while the resting trees stay as they were (see NearbyResting).
+        uint32_t nearbyBegin = 0;  // in nearbyLeaves
+        uint32_t nearbyCount = 0;
+        btDbvtVolume nearbyVolume;
+        uint64_t nearbyVersion = 0;
+        bool nearbyWithSolid = false;
     };
 
     struct Body {
@@ -179,6 +186,12 @@ struct PhysicsWorld::Impl {
 
     // Changes to the static tree since it was last rebalanced.
     int staticChanges = 0;
+    // Counts the rebalances that followed changes: the resting trees are as they were while it
+    // stays the same.
+    uint64_t staticVersion = 1;
+    // The gatherings of resting leaves, one after another; emptied (and every gathering
+    // forgotten) when it is about full, so that gathering never allocates.
+    std::vector<const btDbvtNode*> nearbyLeaves;
 
     uint64_t step = 0;
     // The step whose trigger pass will see changes made now: the coming one between steps, the
@@ -270,6 +283,7 @@ struct PhysicsWorld::Impl {
     bool Touch(const Slot& a, const Slot& b);
     static bool BoundsOverlap(const Slot& a, const Slot& b);
     void Consider(int ai, int bi);
+    void NearbyResting(Slot& s, const btDbvtVolume& volume);
     void FindContacts();
     void CollectEvents();
     void DeliverTo(const Event& e, bool toA);

@@ -36,6 +36,25 @@ public:
         } while (size > 0);
     }
 
+    // Appends to `out` every leaf of `tree` whose bounds overlap `volume`, in the order Overlaps
+    // visits them.
+    void Leaves(const btDbvt& tree, const btDbvtVolume& volume, std::vector<const btDbvtNode*>& out) {
+        if (!tree.m_root) return;
+        size_t size = 0;
+        m_nodes[size++] = tree.m_root;
+        do {
+            const btDbvtNode* n = m_nodes[--size];
+            if (!Intersect(n->volume, volume)) continue;
+            if (n->isinternal()) {
+                if (size + 2 > m_nodes.size()) m_nodes.resize(2 * m_nodes.size());
+                m_nodes[size++] = n->childs[0];
+                m_nodes[size++] = n->childs[1];
+            } else {
+                out.push_back(n);
+            }
+        } while (size > 0);
+    }
+
 private:
     std::vector<const btDbvtNode*> m_nodes;
 };

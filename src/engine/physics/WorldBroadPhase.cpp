@@ -21,14 +21,18 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     s.shape.shape->getAabb(s.object->getWorldTransform(), s.aabbMin, s.aabbMax);
     btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
     btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
-    if (!s.mobile) ++staticChanges;
     if (!s.leaf) {
-        if (!s.mobile) volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
+        if (!s.mobile) {
+            volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
+            ++staticChanges;
+        }
         s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
     } else if (s.mobile) {
         tree.update(s.leaf, volume);
-    } else {
-        tree.update(s.leaf, volume, kStaticSlack);
+    } else if (tree.update(s.leaf, volume, kStaticSlack)) {
+        // A food growing in on its spot stays inside its slack: the tree, and the trigger pass's
+        // gatherings from it, stay as they were.
+        ++staticChanges;
     }
 }
 
@@ -48,6 +52,7 @@ void PhysicsWorld::Impl::Promote(int index) {
 // rebuilt once, later changes are smoothed a little at a time.
 void PhysicsWorld::Impl::RebalanceStaticTree() {
     if (staticChanges == 0) return;
+    ++staticVersion;
     // A whole rebuild only when the changes since the last step outnumber twice the leaves
     // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
     // refilled, a racer changing stage), inserts place their leaves well enough, and a few

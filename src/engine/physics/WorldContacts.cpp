@@ -130,6 +130,38 @@ void PhysicsWorld::Impl::Consider(int ai, int bi) {
     pairs.Touch(ai, bi, step, created);
 }
 
+namespace {
+
+// How far beyond its bounds a moving collider gathers the resting leaves it may meet soon: a racer
+// crosses it in a few steps, and a step walks a short list instead of two trees.
+constexpr btScalar kNearbyReach = 1.0f;
+// The room one gathering is sure to find (the world reserves many times this).
+constexpr size_t kNearbyMost = 2048;
+
+}  // namespace
+
+// Gathers the resting leaves within reach of `volume` unless the last gathering still holds: the
+// trees are unchanged and `volume` lies inside the gathered one. The leaves keep the order of the
+// walks, so the ones that overlap `volume` come in the order the walks would visit them.
+void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
+    const bool withSolid = s.trigger;
+    if (s.nearbyVersion == staticVersion && s.nearbyWithSolid == withSolid && s.nearbyVolume.Contain(volume))
+        return;
+    if (nearbyLeaves.size() + kNearbyMost > nearbyLeaves.capacity()) {
+        nearbyLeaves.clear();
+        ++staticVersion;  // every other gathering pointed into the emptied list
+    }
+    s.nearbyVersion = staticVersion;
+    s.nearbyWithSolid = withSolid;
+    s.nearbyVolume = volume;
+    s.nearbyVolume.Expand(btVector3(kNearbyReach, kNearbyReach, kNearbyReach));
+    s.nearbyBegin = static_cast<uint32_t>(nearbyLeaves.size());
+    // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
+    if (withSolid) contactStack.Leaves(staticTree, s.nearbyVolume, nearbyLeaves);
+    contactStack.Leaves(staticTriggerTree, s.nearbyVolume, nearbyLeaves);
+    s.nearbyCount = static_cast<uint32_t>(nearbyLeaves.size()) - s.nearbyBegin;
+}
+
 void PhysicsWorld::Impl::FindContacts() {
     for (size_t i = 0; i < moved.size(); ++i) {
         const int index = moved[i];
@@ -142,9 +174,12 @@ void PhysicsWorld::Impl::FindContacts() {
         const auto consider = [this, index](int other) { Consider(index, other); };
         contactStack.Overlaps(mobileTree, volume, consider);
         if (s.mobile) {
-            // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
-            if (s.trigger) contactStack.Overlaps(staticTree, volume, consider);
-            contactStack.Overlaps(staticTriggerTree, volume, consider);
+            NearbyResting(s, volume);
+            for (uint32_t k = 0; k < s.nearbyCount; ++k) {
+                const btDbvtNode* leaf = nearbyLeaves[s.nearbyBegin + k];
+                if (Intersect(leaf->volume, volume))
+                    consider(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
+            }
         }
     }
     moved.clear();

@@ -7,14 +7,11 @@
 
 namespace KivSpace {
 
-PlayerEntity* LevelProgressEntity::Owner() const {
-    return Data ? dynamic_cast<PlayerEntity*>(Data->Owner.Get()) : nullptr;
-}
-
 void LevelProgressEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _targetRadio = 0.0f;
     Data = std::dynamic_pointer_cast<LevelProgressEntityData>(m_EntityData);
+    m_owner = Data ? engine::Handle<PlayerEntity>(dynamic_cast<PlayerEntity*>(Data->Owner.Get())) : nullptr;
     ProgressbarRenderer = engine::Handle<engine::MeshRenderer>(
         GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true));
     PlayerEntity* owner = Owner();

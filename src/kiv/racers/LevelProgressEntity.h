@@ -27,7 +27,9 @@ public:
     void RefreshLevelProgress(float radio) { _targetRadio = radio; }
 
 private:
-    PlayerEntity* Owner() const;
+    PlayerEntity* Owner() const { return m_owner.Get(); }
+    // The racer the ring follows, looked up once when shown: the ring follows it every frame.
+    engine::Handle<PlayerEntity> m_owner;
 };
 
 }  // namespace KivSpace
