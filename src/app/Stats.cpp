@@ -165,6 +165,11 @@ std::string RunStats::ToJson() const {
     if (m_renderer) {
         j["renderMs"] = Summary(m_renderMs);
         j["drawCalls"] = Summary(m_drawCalls);
+        const engine::GpuMemory gpu = m_renderer->GpuMemoryAsked();
+        constexpr double kMB = 1024.0 * 1024.0;
+        j["gpuMemoryAskedMB"] = {{"meshes", gpu.meshes / kMB},   {"textures", gpu.textures / kMB},
+                                 {"shadow", gpu.shadow / kMB},   {"atlas", gpu.atlas / kMB},
+                                 {"streams", gpu.streams / kMB}, {"total", gpu.Total() / kMB}};
     }
     j["allocationsPerFrame"] = Summary(m_allocations);
     j["allocationsPerSteadyFrame"] = Summary(m_steadyAllocations);

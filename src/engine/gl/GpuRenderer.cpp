@@ -118,7 +118,7 @@ struct GpuMesh {
 struct GpuRenderer::Impl {
     bool ready = false;
     bool reportedError = false;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     uint64_t frame = 0;
     uint32_t drawCalls = 0;
 
@@ -135,6 +135,7 @@ struct GpuRenderer::Impl {
     const FontAtlas* uploadedAtlas = nullptr;
     size_t uploadedAtlasBytes = 0;
     GLuint shadowTexture = 0, shadowFbo = 0;
+    GpuMemory memory;
 
     std::vector<std::filesystem::path> assetRoots;
     std::unordered_map<std::string, GLuint> textures;  // 0: could not be read (logged once)
@@ -164,6 +165,7 @@ void GpuRenderer::Impl::BindAtlas(const FontAtlas& atlas) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.pixels.data());
+    memory.atlas = atlas.pixels.size();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -234,6 +236,7 @@ bool GpuRenderer::Impl::Init() {
     // memory of twenty-four (which drivers keep in 32-bit words).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
+    memory.shadow = static_cast<size_t>(shadowMapSize) * static_cast<size_t>(shadowMapSize) * 2;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -279,6 +282,7 @@ void GpuRenderer::Impl::Shutdown() {
     instanceVbo = dynamicVbo = uiVbo = dynamicVao = uiVao = whiteTexture = atlasTexture = shadowTexture =
         shadowFbo = 0;
     instanceCapacity = dynamicCapacity = uiCapacity = 0;
+    memory = GpuMemory{};
     uploadedAtlas = nullptr;
     ready = false;
 }
@@ -325,6 +329,7 @@ GLuint GpuRenderer::Impl::Texture(const std::string& name) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      flipped.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        memory.textures += image.rgba.size() * 4 / 3;  // the mipmaps add a third
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -364,6 +369,7 @@ void GpuRenderer::Impl::UploadMeshes(const std::vector<MeshData>& data) {
         }
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(m.indices.size());
+        memory.meshes += m.vertices.size() * sizeof(MeshVertex) + m.indices.size() * sizeof(uint32_t);
         meshes.push_back(g);
     }
 }
@@ -530,6 +536,12 @@ void GpuRenderer::SetAssetRoots(std::vector<std::filesystem::path> roots) {
 
 uint32_t GpuRenderer::LastDrawCalls() const {
     return m_impl->drawCalls;
+}
+
+GpuMemory GpuRenderer::MemoryAsked() const {
+    GpuMemory m = m_impl->memory;
+    m.streams = m_impl->instanceCapacity + m_impl->dynamicCapacity + m_impl->uiCapacity;
+    return m;
 }
 
 void GpuRenderer::Submit(const FrameDrawLists& lists, const std::vector<MeshData>& meshes,

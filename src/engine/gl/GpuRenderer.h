@@ -6,6 +6,7 @@
 #include "engine/gl/RenderTarget.h"
 #include "engine/render/DrawList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,17 @@ namespace engine {
 
 struct FontAtlas;
 struct MeshData;
+
+// What the renderer has asked the driver to hold, by kind, in bytes: the part of a rendered run's
+// memory that is ours to cut (the driver's own code and the window's buffers are not counted).
+struct GpuMemory {
+    size_t meshes = 0;    // vertex and index buffers
+    size_t textures = 0;  // images, with their mipmaps
+    size_t shadow = 0;    // the shadow map
+    size_t atlas = 0;     // the font atlas
+    size_t streams = 0;   // the per-frame instance, dynamic and UI buffers at their capacity
+    size_t Total() const { return meshes + textures + shadow + atlas + streams; }
+};
 
 class GpuRenderer {
 public:
@@ -38,6 +50,7 @@ public:
                 const RenderTarget& target);
     // The draw calls the last Submit made.
     uint32_t LastDrawCalls() const;
+    GpuMemory MemoryAsked() const;
 
     // Reads the target's pixels back, rows top to bottom, RGBA.
     static bool ReadPixels(const RenderTarget& target, std::vector<uint8_t>& rgba);

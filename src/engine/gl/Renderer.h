@@ -62,6 +62,7 @@ public:
     // The camera the last frame was drawn from; null when there was none.
     const Camera* MainCamera() const { return m_builder.MainCamera(); }
     uint32_t LastDrawCalls() const { return m_gpu.LastDrawCalls(); }
+    GpuMemory GpuMemoryAsked() const { return m_gpu.MemoryAsked(); }
 
     // Read-back -----------------------------------------------------------------------------------
     // The last frame's pixels, rows top to bottom, RGBA. Needs the context current.
@@ -86,7 +87,7 @@ private:
     RenderTarget m_target;
     const UIDrawList* m_ui = nullptr;
     bool m_uiSet = false;
-    int m_shadowMapSize = 2048;
+    int m_shadowMapSize = 1024;
     std::filesystem::path m_screenshotFolder;
 };
 

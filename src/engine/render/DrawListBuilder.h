@@ -90,7 +90,7 @@ private:
     void CountDrawCalls(FrameDrawLists& out) const;
 
     const Font& m_font;
-    int m_shadowMapSize = 2048;
+    int m_shadowMapSize = 1024;
     uint64_t m_frame = 0;
     double m_now = 0.0;  // scaled time of the frame, for drawn spins
     std::shared_ptr<Material> m_fallbackMaterial;
