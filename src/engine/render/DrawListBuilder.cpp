@@ -286,9 +286,8 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
         const bool visible = SphereInside(m_viewPlanes, cx, cy, cz, radius);
         const bool caster = m_haveShadowPlanes && r->CastShadows() && !material->Transparent() &&
                             SphereInside(m_shadowPlanes, cx, cy, cz, radius);
-        if (!visible && !caster) continue;
-
         if (r->HasPropertyBlock() || material->Transparent()) {
+            if (!visible && !caster) continue;
             const float depth = -(view * Vec4(cx, cy, cz, 1.0f)).z;
             m_singles.push_back(Single{mesh, material, r->HasPropertyBlock() ? &r->Block() : nullptr,
                                        r->ReceiveShadows(), visible, caster, material->Transparent(), depth,
@@ -314,6 +313,15 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
         slot.batchKey = key;
         slot.batch = lastBatch;
         Batch& batch = m_batches[lastBatch];
+        // Every renderer of the batch counts, seen or not: its lists get room for all of them at
+        // the end of the frame, so a view that turns to show more of them never grows a list.
+        if (batch.countedFrame != m_frame) {
+            batch.countedFrame = m_frame;
+            batch.members = 0;
+            m_countedBatches.push_back(lastBatch);
+        }
+        ++batch.members;
+        if (!visible && !caster) continue;
         if (batch.lastFrame != m_frame) {
             batch.lastFrame = m_frame;
             batch.mesh = mesh;
@@ -324,6 +332,19 @@ void DrawListBuilder::CollectMeshes(FrameDrawLists& out) {
         if (visible) batch.visible.push_back(m);
         if (caster) batch.casters.push_back(m);
     }
+    // Room for what the renderers of the scene could ever ask of the lists: it grows only when
+    // the scene gets more renderers than it had, never as the view moves.
+    for (uint32_t b : m_countedBatches) {
+        Batch& batch = m_batches[b];
+        batch.visible.reserve(batch.members);
+        batch.casters.reserve(batch.members);
+    }
+    m_countedBatches.clear();
+    m_activeBatches.reserve(m_batches.size());
+    m_singles.reserve(m_renderers.size());
+    out.instances.reserve(2 * m_renderers.size());
+    out.opaque.reserve(m_batches.size() + m_renderers.size());
+    out.transparent.reserve(m_renderers.size());
 }
 
 void DrawListBuilder::EmitBatches(FrameDrawLists& out) {

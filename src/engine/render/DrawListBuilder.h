@@ -60,7 +60,9 @@ private:
         bool receiveShadows = true;
         std::vector<Mat4> visible;
         std::vector<Mat4> casters;
-        uint64_t lastFrame = 0;
+        uint64_t lastFrame = 0;     // the frame it was last drawn in
+        uint64_t countedFrame = 0;  // the frame `members` counts the renderers of
+        uint32_t members = 0;
     };
     struct Single {
         uint32_t mesh;
@@ -116,6 +118,7 @@ private:
     std::vector<Batch> m_batches;
     std::unordered_map<uint64_t, uint32_t> m_batchIndex;
     std::vector<uint32_t> m_activeBatches;
+    std::vector<uint32_t> m_countedBatches;  // the batches whose members this frame counted
     std::vector<Single> m_singles;
     std::vector<GlyphQuad> m_glyphs;
 };

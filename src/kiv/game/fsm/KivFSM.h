@@ -26,11 +26,12 @@ class KivFSM;
 // Names a state key in warnings. Key enumerations of the game overload ToString in their own
 // namespace; anything else prints its number.
 template <typename TKey>
-std::string FsmKeyName(const TKey& key) {
+auto FsmKeyName(const TKey& key) {
+    // A name the log formats in place: a refused change in play costs no allocation.
     if constexpr (requires { ToString(key); }) {
-        return std::string(ToString(key));
+        return std::string_view(ToString(key));
     } else {
-        return std::to_string(static_cast<long long>(key));
+        return static_cast<long long>(key);
     }
 }
 
