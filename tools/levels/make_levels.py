@@ -213,61 +213,69 @@ def prop(kind, name, x, z, rng, look):
     falls past it and comes back on its stage)."""
     base = LAND_Y
     main, trunk = lit(look["prop"]), lit(look["trunk"])
+    # A prop's parts are made at one size and the prop is scaled as a whole, so that every prop of a
+    # kind shares its meshes and is drawn with the others in one batch.
     h = rng.uniform(0.8, 1.3)
+    scale = (h, h, h)
     parts = []
     if kind in ("trees", "palms"):
-        parts.append(obj("Trunk", position=(0, 3 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.35, "height": 6 * h, "material": trunk}]))
+        parts.append(obj("Trunk", position=(0, 3, 0), components=[
+            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.35, "height": 6, "material": trunk}]))
         crown = "sphere" if kind == "trees" else "cone"
-        parts.append(obj("Crown", position=(0, 6.5 * h, 0), scale=(1, 0.5, 1) if kind == "palms" else None,
-                         components=[{"type": "MeshRenderer", "mesh": crown, "radius": 2.2 * h, "height": 2.0 * h,
-                                      "size": [4.4 * h, 4.4 * h, 4.4 * h], "material": main}]))
+        parts.append(obj("Crown", position=(0, 6.5, 0), scale=(1, 0.5, 1) if kind == "palms" else None,
+                         components=[{"type": "MeshRenderer", "mesh": crown, "radius": 2.2, "height": 2.0,
+                                      "size": [4.4, 4.4, 4.4], "material": main}]))
     elif kind == "pines":
-        parts.append(obj("Trunk", position=(0, 1.5 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.3, "height": 3 * h, "material": trunk}]))
+        parts.append(obj("Trunk", position=(0, 1.5, 0), components=[
+            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.3, "height": 3, "material": trunk}]))
         for k in range(3):
-            parts.append(obj(f"Cone{k}", position=(0, (3 + 2.0 * k) * h, 0), components=[
-                {"type": "MeshRenderer", "mesh": "cone", "radius": (2.4 - 0.6 * k) * h, "height": 3.0 * h,
+            parts.append(obj(f"Cone{k}", position=(0, (3 + 2.0 * k), 0), components=[
+                {"type": "MeshRenderer", "mesh": "cone", "radius": (2.4 - 0.6 * k), "height": 3.0,
                  "material": main}]))
     elif kind == "cacti":
-        parts.append(obj("Stem", position=(0, 3 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "capsule", "radius": 0.6, "height": 6 * h, "material": main}]))
-        parts.append(obj("Arm", position=(0.9, 3.6 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "capsule", "radius": 0.4, "height": 2.2 * h, "material": main}]))
+        parts.append(obj("Stem", position=(0, 3, 0), components=[
+            {"type": "MeshRenderer", "mesh": "capsule", "radius": 0.6, "height": 6, "material": main}]))
+        parts.append(obj("Arm", position=(0.9, 3.6, 0), components=[
+            {"type": "MeshRenderer", "mesh": "capsule", "radius": 0.4, "height": 2.2, "material": main}]))
     elif kind == "lanterns":
-        parts.append(obj("Post", position=(0, 3.5 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.15, "height": 7 * h, "material": trunk}]))
-        parts.append(obj("Lamp", position=(0, 7.2 * h, 0), components=[
+        parts.append(obj("Post", position=(0, 3.5, 0), components=[
+            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.15, "height": 7, "material": trunk}]))
+        parts.append(obj("Lamp", position=(0, 7.2, 0), components=[
             {"type": "MeshRenderer", "mesh": "sphere", "radius": 0.6, "size": [1.2, 1.2, 1.2],
              "material": {"shader": "unlit", "color": look["prop"]}}]))
     elif kind == "lollipops":
-        parts.append(obj("Stick", position=(0, 3 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.15, "height": 6 * h, "material": trunk}]))
-        parts.append(obj("Candy", position=(0, 6.5 * h, 0), components=[
-            {"type": "MeshRenderer", "mesh": "sphere", "radius": 1.4 * h, "size": [2.8 * h] * 3,
+        parts.append(obj("Stick", position=(0, 3, 0), components=[
+            {"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.15, "height": 6, "material": trunk}]))
+        parts.append(obj("Candy", position=(0, 6.5, 0), components=[
+            {"type": "MeshRenderer", "mesh": "sphere", "radius": 1.4, "size": [2.8] * 3,
              "material": lit(rng.choice([look["prop"], "#7FD3FF", "#FFE066", "#9BE37A"]), 0.6)}]))
     elif kind == "rocks":
         s = rng.uniform(2.0, 4.5)
-        parts.append(obj("Rock", position=(0, s * 0.4, 0), rotation=(rng.uniform(-15, 15), rng.uniform(0, 90), 0),
-                         components=[{"type": "MeshRenderer", "mesh": "rounded_box", "size": [s, s * 0.8, s * 1.1],
-                                      "cornerRadius": s * 0.25, "material": main}]))
-        parts.append(obj("Glow", position=(0, 0.1, 0), components=[
-            {"type": "MeshRenderer", "mesh": "plane", "size": [s * 1.6, 0, s * 1.6],
+        scale = (s, s, s)
+        parts.append(obj("Rock", position=(0, 0.4, 0), rotation=(rng.uniform(-15, 15), rng.uniform(0, 90), 0),
+                         components=[{"type": "MeshRenderer", "mesh": "rounded_box", "size": [1, 0.8, 1.1],
+                                      "cornerRadius": 0.25, "material": main}]))
+        parts.append(obj("Glow", position=(0, 0.1 / s, 0), components=[
+            {"type": "MeshRenderer", "mesh": "plane", "size": [1.6, 0, 1.6],
              "material": {"shader": "unlit", "color": look["trunk"]}, "castShadows": False}]))
     elif kind == "crystals":
         for k in range(3):
-            parts.append(obj(f"Shard{k}", position=(0.8 * (k - 1), 2.5 * h, 0.3 * k),
+            parts.append(obj(f"Shard{k}", position=(0.8 * (k - 1), 2.5, 0.3 * k),
                              rotation=(rng.uniform(-20, 20), 0, rng.uniform(-20, 20)), components=[
-                {"type": "MeshRenderer", "mesh": "cone", "radius": 0.7, "height": (4 + k) * h,
+                {"type": "MeshRenderer", "mesh": "cone", "radius": 0.7, "height": (4 + k),
                  "material": {"shader": "unlit", "color": look["prop"] if k != 1 else look["trunk"]}}]))
     elif kind == "towers":
         w = rng.uniform(3, 6)
         tall = rng.uniform(4, 10)
-        parts.append(obj("Block", position=(0, tall / 2, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cube", "size": [w, tall, w], "material": main}]))
-        parts.append(obj("Roof", position=(0, tall + 0.2, 0), components=[
-            {"type": "MeshRenderer", "mesh": "cube", "size": [w + 0.4, 0.4, w + 0.4], "material": trunk}]))
-    return obj(name, position=(x, base, z), rotation=(0, round(rng.uniform(0, 360), 1), 0), children=parts)
+        parts.append(obj("Block", position=(0, tall / 2, 0), scale=(w, tall, w), components=[
+            {"type": "MeshRenderer", "mesh": "cube", "size": [1, 1, 1], "material": main}]))
+        parts.append(obj("Roof", position=(0, tall + 0.2, 0), scale=(w + 0.4, 0.4, w + 0.4), components=[
+            {"type": "MeshRenderer", "mesh": "cube", "size": [1, 1, 1], "material": trunk}]))
+        scale = None
+    if scale is not None:
+        scale = tuple(round(v, 4) for v in scale)
+    return obj(name, position=(x, base, z), rotation=(0, round(rng.uniform(0, 360), 1), 0), scale=scale,
+               children=parts)
 
 
 def gate_gaps(finish_x, width, guards, wall):
