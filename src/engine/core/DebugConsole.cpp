@@ -14,8 +14,15 @@ namespace engine {
 class DebugConsole::Sink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     using Line = LogLine;
+    static constexpr size_t kLineRoom = 160;
 
-    Sink() { m_lines.resize(kMaxLines); }
+    // Every slot has room for a line of usual length from the start: a warning logged in play
+    // then costs no allocation, also before the ring has come round once.
+    Sink() {
+        m_lines.resize(kMaxLines);
+        for (Line& line : m_lines)
+            line.text.reserve(kLineRoom);
+    }
 
     template <typename F>
     void ForEach(F&& f) {
