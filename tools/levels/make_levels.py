@@ -89,7 +89,7 @@ LEVELS = {
                  "gates": {0: {"guards": [2]}, 1: {"guards": [3]}, 2: {"guards": [4], "wall": 3}, 3: {"guards": [5]}},
                  "look": "crystal"},
     "Level_11": {"stages": 4, "length": 22.0, "width": 30.0, "rows": 6, "per_row": 7, "shift": [0, 8, 0, -4],
-                 "rails": True, "gates": {0: {"guards": [3], "wall": 3}, 1: {"guards": [4, 4]}, 2: {"guards": [4]}},
+                 "rails": True, "gates": {0: {"guards": [3], "wall": 3}, 1: {"guards": [4, 3]}, 2: {"guards": [4]}},
                  "look": "city"},
     "Level_12": {"stages": 3, "length": 42.0, "width": 26.0, "rows": 9, "per_row": 7, "shift": [0, 9, 0],
                  "gates": {0: {"guards": [3]}, 1: {"guards": [4, 5], "wall": 4}}, "look": "sunset"},
