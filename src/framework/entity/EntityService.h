@@ -11,6 +11,7 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +113,9 @@ private:
     };
     struct Group {
         engine::Handle<engine::GameObject> root;
-        std::vector<Pooled> pool;
+        // Oldest first, and a show takes the oldest match: in a group of one asset that is the
+        // front, which a deque gives up without moving the thousands behind it.
+        std::deque<Pooled> pool;
     };
 
     Group& EnsureGroup(const std::string& name);
