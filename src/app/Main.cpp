@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
             wo.width = o.width;
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
+            wo.samples = o.windowSamples;
             auto window = std::make_unique<engine::Window>();
             if (window->Open(wo, &engine.GetInput())) {
                 display.window = std::move(window);
