@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
         KivSpace::GameApp game(engine, options);
         if (audio.IsOpen()) game.Framework().Sound().SetOutput(&audio);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
+        engine.SetFramesDrawn(display.renderer != nullptr);
         if (!game.Start()) return 1;
         if (stats) stats->Attach();
         KivSpace::LevelRecorder recorder;

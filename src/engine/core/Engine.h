@@ -83,6 +83,10 @@ public:
     LayerTable& Layers() { return m_layers; }
     ComponentFactory& Factory() { return m_factory; }
     RoutineScheduler& Routines() { return m_routines; }
+    // Whether anything draws the frames (a window, an off-screen target). When nothing does, work
+    // that only shows (particles in flight) is skipped; the simulation is the same either way.
+    void SetFramesDrawn(bool drawn) { m_framesDrawn = drawn; }
+    bool FramesDrawn() const { return m_framesDrawn; }
 
     // Scenes --------------------------------------------------------------------------------------
     // The scene that new objects go to when none is given.
@@ -136,6 +140,7 @@ private:
     void FlushDestroyed();
 
     Time m_time;
+    bool m_framesDrawn = true;
     Input m_input;
     LayerTable m_layers;
     ComponentFactory m_factory;
