@@ -135,9 +135,9 @@ private:
     PrefabCache m_prefabs;
     std::vector<int> m_readyToShow;  // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
-    std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // null slots are compacted after a pass
+    std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // hidden ones leave null slots
     std::vector<uint8_t> m_updating;                         // beside m_updateOrder: 0 = OnUpdate off
-    bool m_updateDirty = false;
+    size_t m_vacantSlots = 0;                                // slots of hidden entities not yet squeezed out
     bool m_isShutdown = false;
     uint64_t m_nextSequence = 0;
 };
