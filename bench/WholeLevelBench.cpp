@@ -32,6 +32,7 @@ struct LevelRun {
         app = std::make_unique<KivSpace::GameApp>(engine, options);
         app->Start();
         app->Systems().UI().SetBuildsDrawList(false);  // headless: nothing draws
+        engine.SetFramesDrawn(false);
         engine.CreateObjectIn(engine.PersistentScene(), "bot").AddComponent<KivSpace::AutoPlayer>();
     }
     ~LevelRun() {

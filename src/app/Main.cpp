@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
             wo.width = o.width;
             wo.height = o.height;
             wo.fullscreen = o.fullscreen;
+            wo.samples = o.windowSamples;
             auto window = std::make_unique<engine::Window>();
             if (window->Open(wo, &engine.GetInput())) {
                 display.window = std::move(window);
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         KivSpace::GameApp game(engine, options);
         if (audio.IsOpen()) game.Framework().Sound().SetOutput(&audio);
         game.Systems().UI().SetBuildsDrawList(display.renderer != nullptr);
+        engine.SetFramesDrawn(display.renderer != nullptr);
         if (!game.Start()) return 1;
         if (stats) stats->Attach();
         KivSpace::LevelRecorder recorder;

@@ -49,10 +49,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
     cli.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the frame at --at seconds of game time, then go on");
     cli.add_option("--at", o.screenshotAt, "Game time of the --screenshot frame")->capture_default_str();
-    cli.add_option("--msaa", o.offscreenSamples,
-                   "Samples per pixel when drawing off-screen (0: no multisampling)")
-        ->check(CLI::Range(0, 16))
-        ->capture_default_str();
+    cli.add_option_function<int>(
+           "--msaa", [&o](const int& samples) { o.offscreenSamples = o.windowSamples = samples; },
+           "Samples per pixel (0: no multisampling; default 4 in a window, 0 off-screen)")
+        ->check(CLI::Range(0, 16));
     cli.add_option("--stats", o.stats,
                    "At exit, write frame times, draw calls, allocations per frame, level load times and "
                    "peak memory to this JSON file");

@@ -40,9 +40,11 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     double screenshotAt = 3.0;
-    // Samples per pixel of the off-screen target; none unless asked (each sample of a 1280x720
-    // target costs some 7 MB of colour and depth, and the software driver rounds 2 up to 4).
+    // Samples per pixel of the off-screen target and of the window's back buffer: none off-screen
+    // and four in a window unless asked (each sample of a 1280x720 target costs some 7 MB of
+    // colour and depth, and the software driver rounds 2 up to 4).
     int offscreenSamples = 0;
+    int windowSamples = 4;
     std::string stats;
 };
 

@@ -60,6 +60,23 @@ TEST(Options, PressesComeOutInTimeOrderAndABadOneEndsTheRun) {
     EXPECT_EQ(Parse({"--help"}, bad), 0);
 }
 
+TEST(Options, MultisamplingIsFourInAWindowAndNoneOffScreenUnlessAsked) {
+    kivapp::Options plain;
+    ASSERT_FALSE(Parse({}, plain));
+    EXPECT_EQ(plain.windowSamples, 4);
+    EXPECT_EQ(plain.offscreenSamples, 0);
+
+    for (const char* samples : {"0", "8"}) {
+        kivapp::Options asked;
+        ASSERT_FALSE(Parse({"--msaa", samples}, asked)) << samples;
+        EXPECT_EQ(asked.windowSamples, std::stoi(samples));
+        EXPECT_EQ(asked.offscreenSamples, std::stoi(samples));
+    }
+    kivapp::Options bad;
+    EXPECT_NE(Parse({"--msaa", "17"}, bad).value_or(0), 0);
+    EXPECT_NE(Parse({"--msaa", "-1"}, bad).value_or(0), 0);
+}
+
 TEST(ReportLine, HoldsTheLevelItsOutcomeAndRoundedSeconds) {
     KivSpace::LevelRecord r;
     r.logicLevelId = 1;

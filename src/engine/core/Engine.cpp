@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -21,6 +22,11 @@ std::string SceneNameOf(std::string_view path) {
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 }  // namespace
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 Engine::Engine() {
     m_scenes.push_back(std::make_unique<Scene>(*this, "Launch", "Launch"));

@@ -27,8 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -68,16 +66,15 @@ public:
     // mesh, the renderer). Not owned: whoever registers one unregisters it (nullptr) before it dies.
     template <typename T>
     void SetService(T* service) {
-        if (service) {
-            m_services[std::type_index(typeid(T))] = service;
-        } else {
-            m_services.erase(std::type_index(typeid(T)));
-        }
+        const size_t slot = ServiceSlot<T>();
+        if (slot >= m_services.size()) m_services.resize(slot + 1, nullptr);
+        m_services[slot] = service;
     }
+    // Components ask for services every step: a slot per type, not a lookup by the type's name.
     template <typename T>
     T* GetService() const {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = ServiceSlot<T>();
+        return slot < m_services.size() ? static_cast<T*>(m_services[slot]) : nullptr;
     }
 
     Time& GetTime() { return m_time; }
@@ -86,6 +83,10 @@ public:
     LayerTable& Layers() { return m_layers; }
     ComponentFactory& Factory() { return m_factory; }
     RoutineScheduler& Routines() { return m_routines; }
+    // Whether anything draws the frames (a window, an off-screen target). When nothing does, work
+    // that only shows (particles in flight) is skipped; the simulation is the same either way.
+    void SetFramesDrawn(bool drawn) { m_framesDrawn = drawn; }
+    bool FramesDrawn() const { return m_framesDrawn; }
 
     // Scenes --------------------------------------------------------------------------------------
     // The scene that new objects go to when none is given.
@@ -139,6 +140,7 @@ private:
     void FlushDestroyed();
 
     Time m_time;
+    bool m_framesDrawn = true;
     Input m_input;
     LayerTable m_layers;
     ComponentFactory m_factory;
@@ -153,7 +155,14 @@ private:
         int order;
     };
     std::vector<SystemEntry> m_systems;
-    std::unordered_map<std::type_index, void*> m_services;
+    // The slot of each service type, the same in every engine of the process.
+    static size_t NextServiceSlot();
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> m_services;
 
     std::vector<Component*> m_ticks[3];  // update, late update, fixed update; null = removed
     bool m_ticksDirty = false;

@@ -277,6 +277,8 @@ struct PhysicsWorld::Impl {
                                  const btBoxShape& box, const btTransform& boxAt);
     static int BoxesTouchPlainly(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
                                  const btTransform& bt);
+    static int SeparatingAxes(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
+                              const btTransform& bt);
     static bool PointInCore(const btBoxShape& box, const btTransform& at, const btVector3& point);
     static bool GapAlongFaces(const btBoxShape& box, const btTransform& at, const btBoxShape& other,
                               const btTransform& otherAt);

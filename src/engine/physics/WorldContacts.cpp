@@ -42,7 +42,54 @@ int PhysicsWorld::Impl::BoxesTouchPlainly(const btBoxShape& a, const btTransform
                                           const btTransform& bt) {
     if (PointInCore(b, bt, at.getOrigin()) || PointInCore(a, at, bt.getOrigin())) return 1;
     if (GapAlongFaces(a, at, b, bt) || GapAlongFaces(b, bt, a, at)) return 0;
-    return -1;
+    return SeparatingAxes(a, at, b, bt);
+}
+
+// The rest of the separating-axis test, over the face normals of both boxes and the cross products
+// of their edges. A gap wider than the touch distance along any axis means no touch. Bullet rounds
+// a box's corners by its margin, so only the core (the box less its margin) is sure to lie inside
+// the shape: cores that overlap clearly along every axis touch. Anything between is left to the
+// exact test.
+int PhysicsWorld::Impl::SeparatingAxes(const btBoxShape& a, const btTransform& at, const btBoxShape& b,
+                                       const btTransform& bt) {
+    constexpr btScalar kClear = PhysicsWorld::kTouchDistance + 1e-3f;
+    constexpr btScalar kDeep = 1e-3f;
+    const btMatrix3x3& ba = at.getBasis();
+    const btMatrix3x3& bb = bt.getBasis();
+    const btVector3 axesA[3] = {ba.getColumn(0), ba.getColumn(1), ba.getColumn(2)};
+    const btVector3 axesB[3] = {bb.getColumn(0), bb.getColumn(1), bb.getColumn(2)};
+    const btVector3 outerA = a.getHalfExtentsWithMargin();
+    const btVector3 outerB = b.getHalfExtentsWithMargin();
+    const btVector3 coreA = a.getHalfExtentsWithoutMargin();
+    const btVector3 coreB = b.getHalfExtentsWithoutMargin();
+    const btVector3 offset = bt.getOrigin() - at.getOrigin();
+    bool coresOverlap = true;
+    const auto test = [&](const btVector3& axis) {
+        btScalar outer = 0.0f;
+        btScalar core = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar pa = std::abs(axis.dot(axesA[i]));
+            const btScalar pb = std::abs(axis.dot(axesB[i]));
+            outer += pa * outerA[i] + pb * outerB[i];
+            core += pa * coreA[i] + pb * coreB[i];
+        }
+        const btScalar distance = std::abs(axis.dot(offset));
+        if (distance > outer + kClear) return true;
+        if (distance > core - kDeep) coresOverlap = false;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (test(axesA[i]) || test(axesB[i])) return 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            btVector3 axis = axesA[i].cross(axesB[j]);
+            // Edges nearly parallel: the face axes already stand for this one.
+            if (axis.length2() < 1e-6f) continue;
+            axis.normalize();
+            if (test(axis)) return 0;
+        }
+    }
+    return coresOverlap ? 1 : -1;
 }
 
 bool PhysicsWorld::Impl::PointInCore(const btBoxShape& box, const btTransform& at, const btVector3& point) {

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleEffect.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
@@ -128,7 +129,8 @@ void ParticleEffect::Simulate(float dt) {
 }
 
 void ParticleEffect::Update(float dt) {
-    Simulate(dt);
+    // Particles are only ever seen: nothing of the game reads where they are.
+    if (GetEngine().FramesDrawn()) Simulate(dt);
 }
 
 float ParticleEffect::SizeAt(const Particle& p) const {

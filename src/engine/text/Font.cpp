@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -239,15 +242,35 @@ void Font::Impl::BuildAtlas() {
     };
     std::array<std::array<Bitmap, kSlots>, 2> bitmaps{};
     const float onEdgeScale = 128.0f / kSpread;
-    int penX = 1, penY = 1, rowHeight = 0;
-    for (int face = 0; face < 2; ++face) {
-        const Face& f = faces[static_cast<size_t>(face)];
-        const float scale = f.unitScale * kAtlasPixelSize;
-        for (int slot = 0; slot < kSlots; ++slot) {
+    // The distance fields are most of a cold start's own work (some 80 ms for both faces on one
+    // core); each glyph's is computed alone from the font data, so they are shared out among a
+    // few threads and packed in order afterwards, which gives the same atlas.
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int job = next++; job < 2 * kSlots; job = next++) {
+            const int face = job / kSlots;
+            const int slot = job % kSlots;
+            const Face& f = faces[static_cast<size_t>(face)];
             Bitmap& b = bitmaps[static_cast<size_t>(face)][static_cast<size_t>(slot)];
             const Glyph& g = glyphs[static_cast<size_t>(face)][static_cast<size_t>(slot)];
-            b.pixels = stbtt_GetGlyphSDF(&f.info, scale, g.index, kSpread, 128, onEdgeScale, &b.w, &b.h,
-                                         &b.xoff, &b.yoff);
+            b.pixels = stbtt_GetGlyphSDF(&f.info, f.unitScale * kAtlasPixelSize, g.index, kSpread, 128,
+                                         onEdgeScale, &b.w, &b.h, &b.xoff, &b.yoff);
+        }
+    };
+    {
+        const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u), 8u) - 1;
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    int penX = 1, penY = 1, rowHeight = 0;
+    for (int face = 0; face < 2; ++face) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            Bitmap& b = bitmaps[static_cast<size_t>(face)][static_cast<size_t>(slot)];
             if (!b.pixels) continue;  // a space has no shape
             if (penX + b.w + 1 > kAtlasWidth) {
                 penX = 1;

@@ -235,7 +235,7 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
     m_entities.erase(it);
     if (record.updateSlot < m_updateOrder.size()) {
         m_updateOrder[record.updateSlot].Reset();
-        m_updateDirty = true;
+        ++m_vacantSlots;
     }
     EntityLogic* logic = record.logic.Get();
     if (logic) {
@@ -344,7 +344,9 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
         if (EntityLogic* logic = m_updateOrder[i].Get(); logic && logic->Available())
             logic->OnUpdate(elapseSeconds, realElapseSeconds);
     }
-    if (m_updateDirty) {
+    // Vacant slots are skipped by the pass and squeezed out once they are half the list: a level
+    // of thousands of resting foods hides one every few frames, and squeezing walks them all.
+    if (m_vacantSlots > 0 && 2 * m_vacantSlots >= m_updateOrder.size()) {
         size_t out = 0;
         for (size_t i = 0; i < m_updateOrder.size(); ++i) {
             EntityLogic* logic = m_updateOrder[i].Get();
@@ -357,7 +359,7 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
         }
         m_updateOrder.resize(out);
         m_updating.resize(out);
-        m_updateDirty = false;
+        m_vacantSlots = 0;
     }
 }
 
@@ -367,6 +369,7 @@ void EntityService::Shutdown() {
     HideAllLoadedEntities();
     m_updateOrder.clear();
     m_updating.clear();
+    m_vacantSlots = 0;
     m_groups.clear();
     m_prefabs.Clear();
     m_isShutdown = false;

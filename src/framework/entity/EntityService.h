@@ -11,6 +11,7 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,7 +113,9 @@ private:
     };
     struct Group {
         engine::Handle<engine::GameObject> root;
-        std::vector<Pooled> pool;
+        // Oldest first, and a show takes the oldest match: in a group of one asset that is the
+        // front, which a deque gives up without moving the thousands behind it.
+        std::deque<Pooled> pool;
     };
 
     Group& EnsureGroup(const std::string& name);
@@ -132,9 +135,9 @@ private:
     PrefabCache m_prefabs;
     std::vector<int> m_readyToShow;  // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
-    std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // null slots are compacted after a pass
+    std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // hidden ones leave null slots
     std::vector<uint8_t> m_updating;                         // beside m_updateOrder: 0 = OnUpdate off
-    bool m_updateDirty = false;
+    size_t m_vacantSlots = 0;                                // slots of hidden entities not yet squeezed out
     bool m_isShutdown = false;
     uint64_t m_nextSequence = 0;
 };

@@ -21,17 +21,29 @@ namespace KivSpace {
 
 // Spot ---------------------------------------------------------------------------------------------
 
+void FoodsLogic::SetEmpty(bool empty) {
+    if (empty == Empty) return;
+    Empty = empty;
+    if (m_emptyTally) *m_emptyTally += empty ? 1 : -1;
+}
+
+void FoodsLogic::TallyEmptyIn(int* tally) {
+    if (m_emptyTally && Empty) --*m_emptyTally;
+    m_emptyTally = tally;
+    if (m_emptyTally && Empty) ++*m_emptyTally;
+}
+
 void FoodsLogic::ShowRender() {
     if (!Empty) return;
     _autoRefreshTime = 0.0f;
-    Empty = false;
+    SetEmpty(false);
     if (RenderId != 0) return;  // an entity still stands for the spot
     RequestEntity(false, Position);
 }
 
 void FoodsLogic::ShowRender(const engine::Vec3& startPos) {
     _autoRefreshTime = 0.0f;
-    Empty = false;
+    SetEmpty(false);
     if (RenderId != 0) return;
     RequestEntity(true, startPos);
 }
@@ -51,7 +63,7 @@ void FoodsLogic::HideRender() {
     // to the end of the call.
     const std::shared_ptr<FoodsLogic> self = shared_from_this();
     RemoveSelf();
-    Empty = true;
+    SetEmpty(true);
     if (RenderId != 0) {
         const int id = RenderId;
         RenderId = 0;
@@ -86,6 +98,22 @@ void FoodsLogic::RemoveSelf() {
 
 // Rows -----------------------------------------------------------------------------------------------
 
+FoodsRowComponent::~FoodsRowComponent() {
+    ClearAllCached();
+}
+
+void FoodsRowComponent::AddSpot(std::shared_ptr<FoodsLogic> spot) {
+    spot->TallyEmptyIn(&m_emptySpots);
+    CachedFoodLogic.push_back(std::move(spot));
+}
+
+void FoodsRowComponent::ClearAllCached() {
+    // A spot may outlive the list (a racer heading for it holds it): it stops counting here.
+    for (const auto& spot : CachedFoodLogic)
+        spot->TallyEmptyIn(nullptr);
+    CachedFoodLogic.clear();
+}
+
 FoodsLogic* FoodsRowComponent::GetFoodsLogic() {
     if (CachedFoodLogic.empty()) return nullptr;
     const int pick = MathUtility::Random(0, static_cast<int>(CachedFoodLogic.size()));
@@ -108,8 +136,9 @@ void FoodsRowComponent::AwakeRender(bool awake) {
 }
 
 void FoodsRowComponent::OnUpdate(float dt) {
-    // A sleeping spot's refresh clock restarts when it wakes, so it need not run meanwhile.
-    if (!m_awake) return;
+    // A sleeping spot's refresh clock restarts when it wakes, so it need not run meanwhile; a spot
+    // that holds its food has no clock running. A row of full spots has nothing to count.
+    if (!m_awake || m_emptySpots == 0) return;
     for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
         CachedFoodLogic[i]->OnUpdate(dt);
 }
@@ -124,7 +153,7 @@ void FoodsRowComponent::OnEnable() {
     IFoodType* owner = GetGameObject().GetComponent<IFoodType>();
     for (const auto& child : GetGameObject().Children()) {
         const engine::Transform& t = child->GetTransform();
-        CachedFoodLogic.push_back(std::make_shared<FoodsLogic>(owner, t.Position(), t.EulerAngles()));
+        AddSpot(std::make_shared<FoodsLogic>(owner, t.Position(), t.EulerAngles()));
     }
     ShowRacer(20.0f);
 }
@@ -143,7 +172,7 @@ void RandomFoodsRowComponent::Init(KivSpace::FoodType foodType, bool show) {
 }
 
 void RandomFoodsRowComponent::AddFoodLogic(const engine::Vec3& pos, const engine::Vec3& rot) {
-    CachedFoodLogic.push_back(std::make_shared<FoodsLogic>(this, pos, rot));
+    AddSpot(std::make_shared<FoodsLogic>(this, pos, rot));
 }
 
 // Public pool ----------------------------------------------------------------------------------------

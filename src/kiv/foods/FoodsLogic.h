@@ -18,7 +18,7 @@ public:
     engine::Vec3 Position;  // world
     engine::Vec3 Rotation;  // world Euler angles in degrees
     bool CanAwake = false;
-    bool Empty = true;
+    bool Empty = true;  // changed only through SetEmpty, which keeps the tally it is counted in
     int RenderId = 0;
     float _autoRefreshTime = 0.0f;
 
@@ -36,9 +36,14 @@ public:
     void AwakeRender(bool awake);
     void OnUpdate(float dt);
     void RemoveSelf();
+    // Counts the spot in `tally` (its row's count of empty spots) while it is empty, and no longer
+    // in the one before; null counts it nowhere.
+    void TallyEmptyIn(int* tally);
 
 private:
     void RequestEntity(bool isPublic, const engine::Vec3& startPos);
+    void SetEmpty(bool empty);
+    int* m_emptyTally = nullptr;
 };
 
 }  // namespace KivSpace

@@ -14,8 +14,10 @@ namespace KivSpace {
 class FoodsRowComponent : public engine::Component, public IFoodType {
 public:
     FoodsRowComponent() { SetTickMask(kTickNone); }
+    ~FoodsRowComponent() override;
 
     KivSpace::FoodType FoodType = KivSpace::FoodType::None;
+    // Its spots; added through AddSpot, which counts the empty ones.
     std::vector<std::shared_ptr<FoodsLogic>> CachedFoodLogic;
     KivSpace::MatEnum MatEnum = KivSpace::MatEnum::None;
 
@@ -31,7 +33,8 @@ public:
     void OnUpdate(float dt);
     virtual void AddFoodLogic(const engine::Vec3& /*pos*/, const engine::Vec3& /*rot*/) {}
     void CachedMatEnum(int i) { MatEnum = static_cast<KivSpace::MatEnum>(i + 1); }
-    void ClearAllCached() { CachedFoodLogic.clear(); }
+    void ClearAllCached();
+    int EmptySpots() const { return m_emptySpots; }
 
     // A row placed in a scene by hand: its object is named with its racer id and its children
     // are its spots.
@@ -40,11 +43,13 @@ public:
 protected:
     // Shows the racer of this row's food type at (x, 0, z), x and z drawn from [-range, range).
     void ShowRacer(float range);
+    void AddSpot(std::shared_ptr<FoodsLogic> spot);
     bool m_placedByHand = true;
     bool m_enabledOnce = false;
     // What the last AwakeRender said: every spot of a row that was put to sleep (or never woken)
     // waits without a refresh, so such a row has nothing to count per frame.
     bool m_awake = false;
+    int m_emptySpots = 0;  // spots without their food, which run their refresh clocks
 };
 
 class RandomFoodsRowComponent : public FoodsRowComponent {

@@ -25,7 +25,14 @@ constexpr int kHitEffect = 60007;
 }
 
 PlayerEntity* PlayerRenderEntity::Racer() const {
-    return Data ? dynamic_cast<PlayerEntity*>(Data->Player.Get()) : nullptr;
+    if (!Data) return nullptr;
+    const engine::Handle<Entity>& racer = Data->Player;
+    // The handle held here keeps its target's identity: the same handle names the same object.
+    if (!(racer == m_racerOf)) {
+        m_racerOf = racer;
+        m_racer = dynamic_cast<PlayerEntity*>(racer.Get());
+    }
+    return racer.Get() ? m_racer : nullptr;
 }
 
 PlayerEntity* PlayerRenderEntity::OtherPlayer() const {

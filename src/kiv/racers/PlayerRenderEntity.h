@@ -58,6 +58,10 @@ public:
     void ShowProduceEggShell();
 
 private:
+    // The racer Data names, cast once per racer: a body asks for it every step.
+    mutable engine::Handle<Entity> m_racerOf;
+    mutable PlayerEntity* m_racer = nullptr;
+
     engine::Routine ProduceEggShellLater();
     engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectOffset,
                                    float effectScale);

@@ -116,6 +116,35 @@ TEST(SceneGraph, HandlesTellWhenTheTargetIsGone) {
     EXPECT_EQ(ho.Get(), nullptr);
 }
 
+struct ServiceA {
+    int id = 0;
+};
+struct ServiceB {
+    int id = 0;
+};
+struct ServiceNobodySets {};
+
+TEST(SceneGraph, EachEngineHoldsItsOwnServiceOfEachType) {
+    Engine first;
+    Engine second;
+    ServiceA a1{1};
+    ServiceA a2{2};
+    ServiceB b{3};
+    EXPECT_EQ(first.GetService<ServiceA>(), nullptr);  // before any engine set one
+    first.SetService(&a1);
+    second.SetService(&a2);
+    first.SetService(&b);
+    EXPECT_EQ(first.GetService<ServiceA>(), &a1);
+    EXPECT_EQ(second.GetService<ServiceA>(), &a2);
+    EXPECT_EQ(first.GetService<ServiceB>(), &b);
+    EXPECT_EQ(second.GetService<ServiceB>(), nullptr);
+    EXPECT_EQ(first.GetService<ServiceNobodySets>(), nullptr);
+    first.SetService<ServiceA>(nullptr);
+    EXPECT_EQ(first.GetService<ServiceA>(), nullptr);
+    EXPECT_EQ(first.GetService<ServiceB>(), &b);
+    EXPECT_EQ(second.GetService<ServiceA>(), &a2);
+}
+
 TEST(SceneGraph, ComponentLookupByInterfaceInChildrenAndParents) {
     Engine engine;
     GameObject& root = engine.CreateObject("root");

@@ -299,13 +299,16 @@ TEST_F(TriggerContacts, TurningMovesOffCentreShapesAndOnlyThose) {
 namespace {
 
 // A box trigger of size `staticSize` at the origin and a moving box of size 1 at `offset`, turned
-// about the up axis: whether they are in contact after one step.
+// about the up axis (or by `moverTurn` and `zoneTurn`, Euler degrees): whether they are in contact
+// after one step.
 struct BoxPairCase {
     const char* name;
     float staticSize;
     Vec3 offset;
     float turnDegrees;
     bool touch;
+    Vec3 moverTurn{0.0f};
+    Vec3 zoneTurn{0.0f};
 };
 
 TEST_F(TriggerContacts, BoxesMeetWithinTheTouchDistance) {
@@ -321,12 +324,25 @@ TEST_F(TriggerContacts, BoxesMeetWithinTheTouchDistance) {
         {"rounded corner just past the touch distance", 1.0f, Vec3(corner + 0.01f, 0.0f, 0.0f), 45.0f, false},
         {"corner clearly off a face", 1.0f, Vec3(corner + 0.05f, 0.0f, 0.0f), 45.0f, false},
         {"corners of bounds overlap, shapes do not", 1.0f, Vec3(0.95f, 0.0f, 0.95f), 45.0f, false},
+        // Tilted both ways, neither centre inside the other box and no face between them.
+        {"tilted boxes overlapping deeply", 1.0f, Vec3(0.8f, 0.3f, 0.2f), 0.0f, true,
+         Vec3(30.0f, 40.0f, 0.0f)},
+        // A ridge along z under a ridge along x, closer than the rounding of their edges allows.
+        {"crossed edges a hair apart", 1.0f, Vec3(0.0f, 2.0f * std::sqrt(0.5f) - 0.02f, 0.0f), 0.0f, true,
+         Vec3(45.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 45.0f)},
+        // A zone turned every way and a plain box whose bounds and faces all overlap it: only an
+        // axis across an edge of each tells them apart, or shows them cut into each other.
+        {"skew edges clearly apart", 1.0f, Vec3(-0.38f, -1.26f, 1.18f), 0.0f, false, Vec3(0.0f),
+         Vec3(45.0f, 45.0f, 45.0f)},
+        {"skew boxes cut into each other", 1.0f, Vec3(-0.266f, -0.882f, 0.826f), 0.0f, true, Vec3(0.0f),
+         Vec3(45.0f, 45.0f, 45.0f)},
     };
     for (const BoxPairCase& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& zone = Box("zone", Vec3(0.0f), Vec3(c.staticSize), "Default", true);
+        zone.GetTransform().SetEulerAngles(c.zoneTurn);
         GameObject& mover = Box("mover", c.offset, Vec3(1.0f));
-        mover.GetTransform().SetEulerAngles(Vec3(0.0f, c.turnDegrees, 0.0f));
+        mover.GetTransform().SetEulerAngles(Vec3(0.0f, c.turnDegrees, 0.0f) + c.moverTurn);
         MakeKinematic(mover);
         Step();
         EXPECT_EQ(world.ContactCount(), c.touch ? 1 : 0);

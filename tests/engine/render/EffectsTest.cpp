@@ -80,6 +80,24 @@ TEST_F(Effects, LoopingAuraKeepsEmittingUntilStopped) {
     EXPECT_TRUE(p->IsPlaying()) << "shown again, it plays again";
 }
 
+TEST_F(Effects, ParticlesStandStillWhileNothingDrawsTheFrames) {
+    engine::GameObject& o = m_engine.CreateObject("Burst");
+    auto* p = o.AddComponent<engine::ParticleEffect>();
+    p->SetBurstCount(5);
+    p->SetLifetime(0.5f);
+    p->SetSpeed(0.0f);
+    p->SetGravity(10.0f);
+    m_engine.SetFramesDrawn(false);
+    Frames(10);
+    EXPECT_EQ(p->AliveCount(), 0u) << "nothing emitted";
+    EXPECT_TRUE(p->IsPlaying()) << "still waiting to play";
+    m_engine.SetFramesDrawn(true);
+    Frames(1);
+    EXPECT_EQ(p->AliveCount(), 5u);
+    Frames(6);
+    EXPECT_EQ(p->AliveCount(), 0u);
+}
+
 TEST_F(Effects, TrailKeepsTheLastSecondsOfPathAndClears) {
     engine::GameObject& o = m_engine.CreateObject("Trail");
     auto* t = o.AddComponent<engine::TrailRenderer>();

@@ -169,6 +169,36 @@ TEST_F(EntityServiceTest, AHiddenEntityStopsUpdatingAndIsReusedWithoutASecondIni
     EXPECT_EQ(Entities().PooledCount("Default"), 1);
 }
 
+TEST_F(EntityServiceTest, UpdatesKeepTheShowOrderAndPausesThroughManyHidesAndReshows) {
+    std::vector<int> order;
+    const auto show = [&](int id) {
+        Show(id, kCube);
+        Frames(1);  // the first show of the asset waits for its read
+    };
+    for (int id = 1; id <= 8; ++id)
+        show(id);
+    for (int id = 1; id <= 8; ++id)
+        Get(id)->onUpdate = [&order, id] { order.push_back(id); };
+    Entities().SetEntityUpdates(3, false);
+    // Hide most of them one by one, then show pooled ones under new ids, in turn.
+    for (int id : {1, 2, 4, 6, 7}) {
+        Entities().HideEntity(id);
+        Frames(1);
+    }
+    for (int id = 9; id <= 11; ++id) {
+        Show(id, kCube);  // a pooled instance: shown at once
+        Get(id)->onUpdate = [&order, id] { order.push_back(id); };
+    }
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<int>{5, 8, 9, 10, 11}));  // 3 is paused
+    Entities().SetEntityUpdates(3, true);
+    Entities().HideEntity(5);
+    order.clear();
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<int>{3, 8, 9, 10, 11, 3, 8, 9, 10, 11}));
+}
+
 TEST_F(EntityServiceTest, ShowingAnIdThatIsShownOrStillLoadingFails) {
     Show(1, kCube, 1);
     Show(1, kBall, 2);  // still loading

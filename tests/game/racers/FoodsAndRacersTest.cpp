@@ -183,16 +183,34 @@ TEST_F(FoodsFixture, TheFoodChoiceTakesARowPickOrTheOldestPublicFoodForLeaders) 
 
 TEST_F(FoodsFixture, ATakenRowFoodComesBackAfterTheRefreshTimeOnlyWhileAwake) {
     foods->AwakeStage1Foods();
+    const KivSpace::FoodsRowComponent& row = *rows[0][0];
+    EXPECT_EQ(row.EmptySpots(), 0);
     FoodsLogic& spot = Spot(0, 0, 0);
     spot.HideRender();
+    EXPECT_EQ(row.EmptySpots(), 1);
     const float refresh = KivSpace::DataManager::Instance()->FoodAutoRefreshTime;
     foods->Update(refresh * 0.5f);
     EXPECT_TRUE(spot.Empty);
     foods->Update(refresh * 0.6f);
     EXPECT_FALSE(spot.Empty);
+    EXPECT_EQ(row.EmptySpots(), 0);
     spot.AwakeRender(false);
+    EXPECT_EQ(row.EmptySpots(), 1);
     foods->Update(refresh * 2.0f);
-    EXPECT_TRUE(spot.Empty);  // asleep: no refill
+    EXPECT_TRUE(spot.Empty);                 // asleep: no refill
+    EXPECT_EQ(rows[1][0]->EmptySpots(), 3);  // a stage not reached yet: all empty
+}
+
+TEST_F(FoodsFixture, ASpotOutlivingItsRowsListCountsNowhere) {
+    foods->AwakeStage1Foods();
+    KivSpace::FoodsRowComponent& row = *rows[0][0];
+    const std::shared_ptr<FoodsLogic> held = row.CachedFoodLogic.front();  // a racer heading for it
+    row.ClearAllCached();
+    EXPECT_EQ(row.EmptySpots(), 0);
+    held->HideRender();
+    held->ShowRender();
+    held->HideRender();
+    EXPECT_EQ(row.EmptySpots(), 0);
 }
 
 TEST_F(FoodsFixture, ASpotEmptiedWhileItsEntityLoadsEndsWithNoEntity) {
