@@ -456,8 +456,7 @@ void NavMesh::NearestPoly(const Vec3& point, const float* extents, unsigned int&
     ref = 0;
     if (dtStatusSucceed(q.findNearestPoly(&point.x, small, &m_detour->filter, &ref, nearest)) && ref) {
         const float gap = glm::length(Vec3(nearest[0], nearest[1], nearest[2]) - point);
-        if (gap <= std::min(small[0], small[2]) && gap + m_detour->climb <= small[1] && gap <= small[1])
-            return;
+        if (gap <= std::min(small[0], small[2]) && gap + m_detour->climb <= small[1]) return;
     }
     ref = 0;
     q.findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest);

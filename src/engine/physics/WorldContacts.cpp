@@ -224,8 +224,7 @@ void PhysicsWorld::Impl::FindContacts() {
             NearbyResting(s, volume);
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {
                 const btDbvtNode* leaf = nearbyLeaves[s.nearbyBegin + k];
-                if (Intersect(leaf->volume, volume))
-                    consider(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
+                if (Intersect(leaf->volume, volume)) consider(physics::SlotOf(leaf));
             }
         }
     }

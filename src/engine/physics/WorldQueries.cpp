@@ -70,9 +70,7 @@ bool Ignored(const PhysicsWorld::Impl::Slot& s, const GameObject* ignore) {
 template <typename Visit>
 struct LeafVisitor final : btDbvt::ICollide {
     explicit LeafVisitor(Visit& v) : visit(v) {}
-    void Process(const btDbvtNode* leaf) override {
-        visit(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
-    }
+    void Process(const btDbvtNode* leaf) override { visit(physics::SlotOf(leaf)); }
     Visit& visit;
 };
 
