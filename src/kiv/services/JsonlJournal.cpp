@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -122,6 +123,10 @@ JsonlJournal::~JsonlJournal() {
 void JsonlJournal::WriteText(std::string_view text) {
     if (m_file.empty() || m_failed) return;
     if (m_fd < 0) {
+        // The data folder may not be made yet (a first run, a bench's fresh folder): the records
+        // must not be lost for want of it.
+        std::error_code ec;
+        if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
         m_fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             s_log.Error("Can not open '{}' for writing ({}); its records are dropped.", m_file.string(),

@@ -275,7 +275,8 @@ TEST(QorADHelper, ReadsCodeTextsAsDecimalsWithEmptyMeaningOne) {
 }
 
 TEST_F(ServicesFixture, AnalyticsReportsStartAndEndOfALevelOnceHoweverOftenItIsInitialised) {
-    DesktopAnalyticsSdk sdk(JsonlJournal(dataDir / "analytics.jsonl"));
+    // In a folder not made yet, as on a first run: the journal makes it.
+    DesktopAnalyticsSdk sdk(JsonlJournal(dataDir / "first-run" / "analytics.jsonl"));
     GameAnalyticsProvider::BindSdk(&sdk);
     KivGameAnalytics::Init();
     KivGameAnalytics::Init();
@@ -287,7 +288,7 @@ TEST_F(ServicesFixture, AnalyticsReportsStartAndEndOfALevelOnceHoweverOftenItIsI
     Deliver();
     KivGameAnalytics::GetInstance()->LevelSuccess("World2", "Level3", 10);
     GameAnalyticsProvider::BindSdk(nullptr);
-    const auto lines = ReadLines(dataDir / "analytics.jsonl");
+    const auto lines = ReadLines(dataDir / "first-run" / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"status":"start","texts":["Level7"],"score":0})"));
     EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"status":"fail","texts":["Level7"],"score":0})"));
