@@ -53,7 +53,6 @@ public:
     void Defer(Transform& root);
     // Does the Apply that Defer put off, if any.
     void ApplyPending();
-    bool HasPending() const { return m_pending; }
     // Binds the targets under `root` unless they are bound and alive.
     void EnsureBound(Transform& root);
     void Rebind() {

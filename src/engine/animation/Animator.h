@@ -11,7 +11,8 @@
 // While the engine draws no frames (headless runs) the pose of a frame is sampled and written
 // only when something reads it: AnimatedPose, any change of state, SetMuted, ApplyPending, or a
 // frame in which the physics world watches an object under an animated one. Code that brings a
-// collider or a body into play under an animated object calls ApplyPending first.
+// collider or a body into play under an animated object calls ApplyPending first (and
+// PhysicsChanged when it added the component after the first frame), as the ragdoll does.
 #pragma once
 
 #include "engine/animation/AnimationPlayer.h"
