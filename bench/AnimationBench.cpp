@@ -31,8 +31,9 @@ engine::AnimationClip MakeClip(std::string name, bool loop, float length, int li
 }
 
 // Each animated body has 12 limbs; every 30th frame half of them cross-fade to another state.
-void BM_AnimatorFrame(benchmark::State& state) {
+void AnimatorFrames(benchmark::State& state, bool drawn) {
     engine::Engine engine;
+    engine.SetFramesDrawn(drawn);
     const int bodies = static_cast<int>(state.range(0));
     std::vector<engine::Animator*> animators;
     for (int b = 0; b < bodies; ++b) {
@@ -58,7 +59,17 @@ void BM_AnimatorFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * bodies);
 }
+
+void BM_AnimatorFrame(benchmark::State& state) {
+    AnimatorFrames(state, true);
+}
 BENCHMARK(BM_AnimatorFrame)->Arg(5)->Arg(50)->Arg(200);
+
+// The same where nothing draws: the poses wait for a reader (here only the cross-fades).
+void BM_AnimatorFrameHeadless(benchmark::State& state) {
+    AnimatorFrames(state, false);
+}
+BENCHMARK(BM_AnimatorFrameHeadless)->Arg(5)->Arg(50)->Arg(200);
 
 // Foods pop in with an in-out-back scale and a punch; a new batch starts whenever one ends.
 void BM_TweenFrame(benchmark::State& state) {

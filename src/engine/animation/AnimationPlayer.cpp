@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 
 #include <algorithm>
 
@@ -11,6 +13,12 @@ namespace engine {
 
 namespace {
 const Logger s_log{"Animation"};
+
+void CollectPhysical(GameObject& object, std::vector<Handle<GameObject>>& out) {
+    if (object.GetComponent<Collider>() || object.GetComponent<RigidBody>()) out.emplace_back(&object);
+    for (const auto& child : object.Children())
+        CollectPhysical(*child, out);
+}
 }  // namespace
 
 int AnimationPlayer::TargetFor(const std::string& path) {
@@ -31,6 +39,7 @@ void AnimationPlayer::ResizePoses() {
 }
 
 void AnimationPlayer::SetClips(std::vector<AnimationClip> clips) {
+    ApplyPending();
     m_clips.clear();
     m_targets.clear();
     m_current = PlayState{};
@@ -41,6 +50,7 @@ void AnimationPlayer::SetClips(std::vector<AnimationClip> clips) {
 }
 
 void AnimationPlayer::AddClip(AnimationClip clip) {
+    ApplyPending();
     for (AnimationTrack& track : clip.tracks) {
         track.target = TargetFor(track.path);
         Target& target = m_targets[static_cast<size_t>(track.target)];
@@ -88,6 +98,7 @@ void AnimationPlayer::Play(int index, float normalizedTime) {
     // Negative: no such clip (FindClip of a name the file lacks). Past the end: never from FindClip.
     KIV_ASSERT(index < static_cast<int>(m_clips.size()));
     if (index < 0 || index >= static_cast<int>(m_clips.size())) return;
+    ApplyPending();
     m_current.clip = index;
     m_current.time = normalizedTime * m_clips[static_cast<size_t>(index)].length;
     m_fading = false;
@@ -97,6 +108,8 @@ void AnimationPlayer::Play(int index, float normalizedTime) {
 void AnimationPlayer::CrossFade(int index, float seconds) {
     KIV_ASSERT(index < static_cast<int>(m_clips.size()));
     if (index < 0 || index >= static_cast<int>(m_clips.size())) return;
+    // The snapshot below is the pose of the last frame.
+    ApplyPending();
     if (seconds <= 0.0f || m_current.clip < 0) {
         Play(index);
         return;
@@ -117,6 +130,7 @@ void AnimationPlayer::CrossFade(int index, float seconds) {
 }
 
 void AnimationPlayer::Stop() {
+    ApplyPending();
     m_current = PlayState{};
     m_fading = false;
 }
@@ -168,6 +182,28 @@ void AnimationPlayer::Bind(Transform& root) {
         t.rest = LocalPose{found->LocalPosition(), found->LocalRotation(), found->LocalScale()};
     }
     m_bound = true;
+    FindPhysical();
+}
+
+void AnimationPlayer::FindPhysical() {
+    m_physicalStale = false;
+    m_physical.clear();
+    for (const Target& t : m_targets) {
+        if (!t.bound) continue;
+        // A target under another target is walked with that one.
+        bool nested = false;
+        for (const Target& other : m_targets)
+            nested = nested || (other.bound && other.transform != t.transform &&
+                                t.transform->IsChildOf(*other.transform));
+        if (!nested) CollectPhysical(t.transform->GetGameObject(), m_physical);
+    }
+}
+
+bool AnimationPlayer::MovesPhysics() const {
+    // The physics world listens to exactly the objects whose colliders or bodies are in play.
+    for (const Handle<GameObject>& h : m_physical)
+        if (const GameObject* o = h.Get(); o && o->GetTransform().Listener()) return true;
+    return false;
 }
 
 void AnimationPlayer::Sample(const PlayState& state, std::vector<LocalPose>& out) const {
@@ -184,12 +220,39 @@ void AnimationPlayer::Sample(const PlayState& state, std::vector<LocalPose>& out
 }
 
 void AnimationPlayer::EnsureBound(Transform& root) {
-    if (!m_bound || !TargetsAlive()) Bind(root);
+    if (!m_bound || !TargetsAlive()) {
+        Bind(root);
+    } else if (m_physicalStale) {
+        FindPhysical();
+    }
 }
 
 void AnimationPlayer::Apply(Transform& root) {
     EnsureBound(root);
+    m_pending = false;
     if (m_current.clip < 0) return;
+    ComputeAndWrite();
+}
+
+void AnimationPlayer::Defer(Transform& root) {
+    EnsureBound(root);
+    m_pending = false;
+    if (m_current.clip < 0) return;
+    // Physics reads what the pose moves: its objects must be where they belong at every step.
+    if (MovesPhysics()) {
+        ComputeAndWrite();
+    } else {
+        m_pending = true;
+    }
+}
+
+void AnimationPlayer::ApplyPending() {
+    if (!m_pending) return;
+    m_pending = false;
+    ComputeAndWrite();
+}
+
+void AnimationPlayer::ComputeAndWrite() {
     if (m_fading) {
         if (!m_fromSnapshot) Sample(m_previous, m_from);
         const std::vector<LocalPose>& from = m_fromSnapshot ? m_snapshot : m_from;
@@ -207,7 +270,8 @@ void AnimationPlayer::Apply(Transform& root) {
 
     for (size_t i = 0; i < m_targets.size(); ++i) {
         const Target& t = m_targets[i];
-        if (!t.bound || t.muted) continue;
+        // A put-off pose can meet a target destroyed since it was bound.
+        if (!t.bound || t.muted || !t.object) continue;
         const LocalPose& p = m_pose[i];
         Transform& tr = *t.transform;
         // Unchanged values are not written: a write bumps the transform's version, and physics
@@ -219,11 +283,13 @@ void AnimationPlayer::Apply(Transform& root) {
 }
 
 void AnimationPlayer::SetMuted(const Transform& target, bool muted) {
+    ApplyPending();
     for (Target& t : m_targets)
         if (t.bound && t.transform == &target) t.muted = muted;
 }
 
-bool AnimationPlayer::PoseOf(const Transform& target, LocalPose& out) const {
+bool AnimationPlayer::PoseOf(const Transform& target, LocalPose& out) {
+    ApplyPending();
     if (!m_hasPose || m_current.clip < 0) return false;
     for (size_t i = 0; i < m_targets.size(); ++i) {
         const Target& t = m_targets[i];

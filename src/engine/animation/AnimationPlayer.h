@@ -9,6 +9,12 @@
 //
 // Cost. Pose buffers are sized when clips are set; a frame samples at most two clips and writes
 // the targets, allocating nothing.
+//
+// Put off poses. Defer() stands for an Apply whose sampling and writing wait until the pose is
+// needed: the next call that reads the pose (PoseOf), changes what a frame would compute (Play,
+// CrossFade, Stop, clips, muting, binding) or ApplyPending() first does the put-off Apply, so
+// whatever reads the pose or the targets then sees what applying every frame would have left.
+// Only the targets' own values wait; nothing else of the player does.
 #pragma once
 
 #include "engine/animation/AnimationClip.h"
@@ -42,9 +48,23 @@ public:
     void Advance(float dt);
     // Binds the targets under `root` when needed, samples the pose and writes it.
     void Apply(Transform& root);
+    // Binds like Apply and leaves the sampling and writing of this frame's pose for later (see
+    // the header comment).
+    void Defer(Transform& root);
+    // Does the Apply that Defer put off, if any.
+    void ApplyPending();
     // Binds the targets under `root` unless they are bound and alive.
     void EnsureBound(Transform& root);
-    void Rebind() { m_bound = false; }
+    void Rebind() {
+        ApplyPending();
+        m_bound = false;
+    }
+    // Some object in an animated subtree is watched by the physics world (a collider or a body
+    // there is in play): the pose moves something the simulation reads.
+    bool MovesPhysics() const;
+    // Colliders or bodies were added under the targets: looked for again at the next binding
+    // check.
+    void FindPhysicalAgain() { m_physicalStale = true; }
 
     int Current() const { return m_current.clip; }
     const std::string& CurrentName() const;
@@ -60,7 +80,7 @@ public:
     void SetMuted(const Transform& target, bool muted);
     // The pose the player last computed for `target` (after Apply), whether or not it was
     // written. False when no clip animates that object.
-    bool PoseOf(const Transform& target, LocalPose& out) const;
+    bool PoseOf(const Transform& target, LocalPose& out);
 
 private:
     enum Channel : unsigned char { kPosition = 1, kRotation = 2, kScale = 4 };
@@ -85,6 +105,8 @@ private:
     bool TargetsAlive() const;
     void RetryMissing();
     void Sample(const PlayState& state, std::vector<LocalPose>& out) const;
+    void ComputeAndWrite();
+    void FindPhysical();
     void ResizePoses();
 
     std::vector<AnimationClip> m_clips;
@@ -97,6 +119,10 @@ private:
     float m_fadeDuration = 0.0f;
     bool m_bound = false;
     bool m_hasPose = false;
+    bool m_pending = false;  // an Apply was put off (Defer)
+    // Objects under the targets that carry colliders or bodies, found when binding.
+    std::vector<Handle<GameObject>> m_physical;
+    bool m_physicalStale = false;
     std::vector<LocalPose> m_from;
     std::vector<LocalPose> m_to;
     std::vector<LocalPose> m_snapshot;

@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -43,6 +44,8 @@ void Animator::CrossFadeTo(int index, float seconds) {
 }
 
 void Animator::SetMuted(const Transform& target, bool muted) {
+    // Binding may take in new targets, which the last frame's pose did not reach.
+    m_player.ApplyPending();
     m_player.EnsureBound(GetTransform());
     m_player.SetMuted(target, muted);
 }
@@ -62,7 +65,13 @@ void Animator::Awake() {
 
 void Animator::Update(float dt) {
     m_player.Advance(dt * m_speed);
-    m_player.Apply(GetTransform());
+    // Where nothing draws, only the ragdoll and physics ever look at the limbs: the pose waits
+    // for them (see AnimationPlayer), and play time and states run on all the same.
+    if (GetEngine().FramesDrawn()) {
+        m_player.Apply(GetTransform());
+    } else {
+        m_player.Defer(GetTransform());
+    }
 }
 
 }  // namespace engine

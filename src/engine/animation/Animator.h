@@ -7,6 +7,12 @@
 //
 // It advances by the scaled frame time times `speed` in its Update. Asking for a state it does
 // not have logs a warning naming the state and changes nothing.
+//
+// While the engine draws no frames (headless runs) the pose of a frame is sampled and written
+// only when something reads it: AnimatedPose, any change of state, SetMuted, ApplyPending, or a
+// frame in which the physics world watches an object under an animated one. Code that brings a
+// collider or a body into play under an animated object calls ApplyPending first (and
+// PhysicsChanged when it added the component after the first frame), as the ragdoll does.
 #pragma once
 
 #include "engine/animation/AnimationPlayer.h"
@@ -50,7 +56,11 @@ public:
     // For the ragdoll: leave `target` alone while physics moves it, and read the pose the
     // animation wants for it.
     void SetMuted(const Transform& target, bool muted);
-    bool AnimatedPose(const Transform& target, LocalPose& out) const { return m_player.PoseOf(target, out); }
+    bool AnimatedPose(const Transform& target, LocalPose& out) { return m_player.PoseOf(target, out); }
+    // Writes a pose put off while nothing draws (see the header comment).
+    void ApplyPending() { m_player.ApplyPending(); }
+    // Colliders or bodies came under the animated objects: looked for again at the next frame.
+    void PhysicsChanged() { m_player.FindPhysicalAgain(); }
 
     void Read(const Fields& fields) override;
     void Awake() override;

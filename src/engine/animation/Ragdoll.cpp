@@ -168,6 +168,11 @@ void Ragdoll::SetPartPhysical(Part& part, bool on) {
 }
 
 void Ragdoll::BindParts() {
+    Animator* animator = GetGameObject().GetComponent<Animator>();
+    if (!animator) animator = GetGameObject().GetComponentInChildren<Animator>(true);
+    if (!animator) animator = GetGameObject().GetComponentInParent<Animator>();
+    // A part takes its pose of the moment as its first target, and its colliders read it.
+    if (animator) animator->ApplyPending();
     for (Part& part : m_parts)
         BindPart(part);
     // Parents before children, so a part's target can build on its parent part's target.
@@ -199,9 +204,8 @@ void Ragdoll::BindParts() {
     }
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return depth[a] < depth[b]; });
 
-    Animator* animator = GetGameObject().GetComponent<Animator>();
-    if (!animator) animator = GetGameObject().GetComponentInChildren<Animator>(true);
-    if (!animator) animator = GetGameObject().GetComponentInParent<Animator>();
+    // The parts' colliders and bodies tell the animator when physics follows its pose.
+    if (animator) animator->PhysicsChanged();
     m_animator = Handle<Animator>(animator);
     m_bound = true;
 }
@@ -228,6 +232,8 @@ void Ragdoll::Refresh() {
 void Ragdoll::SetSimulating(bool on) {
     m_simulating = on;
     Animator* animator = m_animator.Get();
+    // The parts enter the physics world where the animation has them now.
+    if (animator) animator->ApplyPending();
     for (Part& part : m_parts) {
         if (!PartUsable(part)) continue;
         if (on) SetPartPhysical(part, true);
@@ -251,7 +257,9 @@ void Ragdoll::SetSimulating(bool on) {
 }
 
 void Ragdoll::UpdateTargets() {
-    const Animator* animator = m_animator.Get();
+    Animator* animator = m_animator.Get();
+    // The parents' world matrices below are part of the pose too.
+    if (animator) animator->ApplyPending();
     const bool following = !m_simulating && m_blend >= 1.0f;
     for (int index : m_order) {
         Part& part = m_parts[static_cast<size_t>(index)];

@@ -1,5 +1,6 @@
 #include "kiv/camera/Camerafollow.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -130,6 +131,9 @@ void Camerafollow::FixedUpdate(float) {
 
 void Camerafollow::Follow() {
     if (m_DebugViewPort) ChangeViewPort();
+    // The rig carries no collider and the game reads it only to place things on screen (the
+    // level badges and screen followers): where nothing is drawn it need not move.
+    if (!GetEngine().FramesDrawn()) return;
     const engine::GameObject* target = Target.Get();
     if (!target) return;
     engine::Transform& root = GetTransform();
