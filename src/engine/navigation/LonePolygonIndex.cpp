@@ -148,6 +148,24 @@ void LonePolygonIndex::Build(const dtNavMesh& mesh, const dtQueryFilter& filter)
         }
     }
 
+    // The detail triangles of each lone polygon, their corners picked as getPolyHeight picks them.
+    m_firstTriangle.assign(static_cast<size_t>(count) + 1, 0);
+    for (int p = 0; p < count; ++p) {
+        m_firstTriangle[static_cast<size_t>(p)] = static_cast<int>(m_triangles.size() / 3);
+        if (!lone[static_cast<size_t>(p)]) continue;
+        const dtPoly& poly = tile->polys[p];
+        const dtPolyDetail& detail = tile->detailMeshes[p];
+        for (int j = 0; j < detail.triCount; ++j) {
+            const unsigned char* t = &tile->detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
+            for (int k = 0; k < 3; ++k)
+                m_triangles.push_back(
+                    t[k] < poly.vertCount
+                        ? &tile->verts[poly.verts[t[k]] * 3]
+                        : &tile->detailVerts[(detail.vertBase + (t[k] - poly.vertCount)) * 3]);
+        }
+    }
+    m_firstTriangle[static_cast<size_t>(count)] = static_cast<int>(m_triangles.size() / 3);
+
     // The grid of lone polygons.
     const double width = static_cast<double>(header.bmax[0]) - header.bmin[0];
     const double depth = static_cast<double>(header.bmax[2]) - header.bmin[2];
@@ -204,6 +222,19 @@ int LonePolygonIndex::PolygonAround(const float* point) const {
         if (inside) return poly;
     }
     return -1;
+}
+
+bool LonePolygonIndex::SurfaceHeight(int poly, const float* point, float& height) const {
+    for (int j = m_firstTriangle[static_cast<size_t>(poly)];
+         j < m_firstTriangle[static_cast<size_t>(poly) + 1]; ++j) {
+        const float* const* corners = &m_triangles[static_cast<size_t>(j) * 3];
+        float h = 0.0f;
+        if (dtClosestHeightPointTriangle(point, corners[0], corners[1], corners[2], h)) {
+            height = h;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LonePolygonIndex::BoxReaches(const float* point, const float* halfExtents, int poly) const {

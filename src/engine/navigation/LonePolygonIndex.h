@@ -32,6 +32,11 @@ public:
     // the same clamping and quantizing against the same BV-tree leaves.
     bool BoxReaches(const float* point, const float* halfExtents, int poly) const;
     dtPolyRef Ref(int poly) const { return m_base | static_cast<dtPolyRef>(poly); }
+    // The surface height under `point` in lone polygon `poly` as Detour's closestPointOnPoly
+    // gives it for a point over the polygon: that of the first of its detail triangles, in
+    // Detour's order, that holds the point. False when none does (Detour then falls back on the
+    // triangles' edges).
+    bool SurfaceHeight(int poly, const float* point, float& height) const;
 
     // Far more than the rounding of Detour's inside tests at level coordinates, far less than a
     // polygon: points this close to an edge go to the search.
@@ -52,7 +57,9 @@ private:
         unsigned short bmin[3];
         unsigned short bmax[3];
     };
-    std::vector<int> m_firstLeaf;  // of each polygon in m_leaves, and one past the last
+    std::vector<int> m_firstTriangle;       // of each polygon in m_triangles (three corners each)
+    std::vector<const float*> m_triangles;  // into the tile's vertices and detail vertices
+    std::vector<int> m_firstLeaf;           // of each polygon in m_leaves, and one past the last
     std::vector<LeafBounds> m_leaves;
     // A grid over the tile: each cell lists the lone polygons whose bounds meet it.
     float m_originX = 0.0f;

@@ -462,9 +462,14 @@ bool LoneAnswer(const dtNavMeshQuery& q, const LonePolygonIndex& lone, float cli
                 const float* box, dtPolyRef& ref, float* nearest) {
     const int poly = lone.PolygonAround(&point.x);
     if (poly < 0 || !lone.BoxReaches(&point.x, box, poly)) return false;
-    float closest[3];
-    bool over = false;
-    if (dtStatusFailed(q.closestPointOnPoly(lone.Ref(poly), &point.x, closest, &over)) || !over) return false;
+    // Detour's closestPointOnPoly keeps x and z of a point over the polygon (this one is, by the
+    // margin) and takes the height of its detail surface there.
+    float closest[3] = {point.x, point.y, point.z};
+    if (!lone.SurfaceHeight(poly, &point.x, closest[1])) {
+        bool over = false;
+        if (dtStatusFailed(q.closestPointOnPoly(lone.Ref(poly), &point.x, closest, &over)) || !over)
+            return false;
+    }
     // Detour's own measure, in the same float steps: above the climb it is no longer zero.
     if (std::abs(point.y - closest[1]) - climb > 0.0f) return false;
     ref = lone.Ref(poly);

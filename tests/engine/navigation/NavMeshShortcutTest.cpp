@@ -236,9 +236,10 @@ TEST_P(LevelMeshes, PathsAreDetoursOwnToTheBit) {
     EXPECT_LT(oneSided, compared * 9 / 10);
 }
 
-// What the index claims, checked against Detour's search itself: a point it places in a lone
-// polygon within the climb has that polygon and its closest point as Detour's nearest, in the
-// small box NavMesh tries first and in the query box; and it knows which boxes reach the polygon.
+// What the index claims, checked against Detour itself: a point it places in a lone polygon
+// within the climb has that polygon and its closest point as Detour's nearest, in the small box
+// NavMesh tries first and in the query box; the surface height it finds there is Detour's; and it
+// knows which boxes reach the polygon.
 TEST_P(LevelMeshes, LonePolygonsAreDetoursNearestWhereTheIndexPlacesAPoint) {
     engine::LonePolygonIndex index;
     index.Build(*detour->mesh, detour->filter);
@@ -259,6 +260,9 @@ TEST_P(LevelMeshes, LonePolygonsAreDetoursNearestWhereTheIndexPlacesAPoint) {
         bool over = false;
         if (poly >= 0) detour->query->closestPointOnPoly(index.Ref(poly), &p.x, closest, &over);
         const bool within = poly >= 0 && over && std::abs(p.y - closest[1]) <= climb;
+        float height = 0.0f;
+        if (poly >= 0 && index.SurfaceHeight(poly, &p.x, height))
+            wrong += !over || std::memcmp(&height, &closest[1], sizeof(height)) != 0 ? 1 : 0;
         for (const float* box : boxes) {
             dtPolyRef ref = 0;
             float nearest[3];
