@@ -68,6 +68,7 @@ void LonePolygonIndex::Build(const dtNavMesh& mesh, const dtQueryFilter& filter)
     std::vector<Bounds> bounds(static_cast<size_t>(count));
     std::vector<char> lone(static_cast<size_t>(count), 0);
     m_firstEdge.assign(static_cast<size_t>(count) + 1, 0);
+    m_inTile.assign(static_cast<size_t>(count), 0);
     for (int p = 0; p < count; ++p) {
         m_firstEdge[static_cast<size_t>(p)] = static_cast<int>(m_edges.size());
         const dtPoly& poly = tile->polys[p];
@@ -102,6 +103,17 @@ void LonePolygonIndex::Build(const dtNavMesh& mesh, const dtQueryFilter& filter)
             m_edges.push_back({ax, az, -(bz - az) / length * side, (bx - ax) / length * side});
         }
         lone[static_cast<size_t>(p)] = 1;
+        // Detour's tile location is monotone in x and z (for tiles of positive size): when both
+        // corners of the bounds are in this tile, so is every point inside.
+        const float low[3] = {static_cast<float>(b.minX), 0.0f, static_cast<float>(b.minZ)};
+        const float high[3] = {static_cast<float>(b.maxX), 0.0f, static_cast<float>(b.maxZ)};
+        int lowX = 0, lowY = 0, highX = 0, highY = 0;
+        mesh.calcTileLoc(low, &lowX, &lowY);
+        mesh.calcTileLoc(high, &highX, &highY);
+        const dtNavMeshParams& params = *mesh.getParams();
+        m_inTile[static_cast<size_t>(p)] = params.tileWidth > 0.0f && params.tileHeight > 0.0f &&
+                                           lowX == header.x && highX == header.x && lowY == header.y &&
+                                           highY == header.y;
     }
     m_firstEdge[static_cast<size_t>(count)] = static_cast<int>(m_edges.size());
 
@@ -243,11 +255,14 @@ bool LonePolygonIndex::BoxReaches(const float* point, const float* halfExtents, 
     float qmax[3];
     dtVsub(qmin, point, halfExtents);
     dtVadd(qmax, point, halfExtents);
-    int minX = 0, minY = 0, maxX = 0, maxY = 0;
-    m_mesh->calcTileLoc(qmin, &minX, &minY);
-    m_mesh->calcTileLoc(qmax, &maxX, &maxY);
     const dtMeshHeader& h = *m_tile->header;
-    if (h.x < minX || h.x > maxX || h.y < minY || h.y > maxY) return false;
+    // The box holds the point, whose tile this is (see Build).
+    if (!m_inTile[static_cast<size_t>(poly)] || !(halfExtents[0] >= 0.0f && halfExtents[2] >= 0.0f)) {
+        int minX = 0, minY = 0, maxX = 0, maxY = 0;
+        m_mesh->calcTileLoc(qmin, &minX, &minY);
+        m_mesh->calcTileLoc(qmax, &maxX, &maxY);
+        if (h.x < minX || h.x > maxX || h.y < minY || h.y > maxY) return false;
+    }
     unsigned short bmin[3];
     unsigned short bmax[3];
     for (int k = 0; k < 3; ++k) {

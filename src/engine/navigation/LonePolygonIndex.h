@@ -28,8 +28,9 @@ public:
     // The lone polygon whose outline holds `point` (x, z) at least the margin away from its
     // edges, or -1.
     int PolygonAround(const float* point) const;
-    // Whether Detour's polygon query for the box point +- halfExtents takes in polygon `poly`:
-    // the same clamping and quantizing against the same BV-tree leaves.
+    // Whether Detour's polygon query for the box point +- halfExtents takes in polygon `poly`, for
+    // a point PolygonAround places in it: the same tiles, and the same clamping and quantizing
+    // against the same BV-tree leaves.
     bool BoxReaches(const float* point, const float* halfExtents, int poly) const;
     dtPolyRef Ref(int poly) const { return m_base | static_cast<dtPolyRef>(poly); }
     // The surface height under `point` in lone polygon `poly` as Detour's closestPointOnPoly
@@ -59,6 +60,7 @@ private:
     };
     std::vector<int> m_firstTriangle;       // of each polygon in m_triangles (three corners each)
     std::vector<const float*> m_triangles;  // into the tile's vertices and detail vertices
+    std::vector<char> m_inTile;             // each polygon's bounds lie in its tile by Detour's reckoning
     std::vector<int> m_firstLeaf;           // of each polygon in m_leaves, and one past the last
     std::vector<LeafBounds> m_leaves;
     // A grid over the tile: each cell lists the lone polygons whose bounds meet it.
