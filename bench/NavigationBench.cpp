@@ -15,10 +15,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,9 +107,54 @@ void BM_CharacterStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterStep)->Arg(5);
 
+// Paths the way a racer steered by the joystick asks for them every step: from a point on the
+// mesh to one a unit ahead in its direction, over the whole level.
+void JoystickPaths(benchmark::State& state, const engine::NavMesh& nav, engine::Scene& scene) {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    for (const auto& root : scene.Roots())
+        engine::NavMesh::GatherWalkableGeometry(*root, vertices, indices);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::pair<Vec3, Vec3>> requests;
+    for (int tries = 0; requests.size() < 512 && tries < 100000 && indices.size() >= 3; ++tries) {
+        const size_t t = static_cast<size_t>(rng() % (indices.size() / 3)) * 3;
+        float a = unit(rng);
+        float b = unit(rng);
+        if (a + b > 1.0f) {
+            a = 1.0f - a;
+            b = 1.0f - b;
+        }
+        const Vec3& p0 = vertices[static_cast<size_t>(indices[t])];
+        const Vec3 point = p0 + (vertices[static_cast<size_t>(indices[t + 1])] - p0) * a +
+                           (vertices[static_cast<size_t>(indices[t + 2])] - p0) * b;
+        Vec3 from;
+        // Racers run on the mesh, not on the ground by its edge that the mesh keeps clear of.
+        if (!nav.SamplePosition(point, 1.0f, from) || std::hypot(from.x - point.x, from.z - point.z) > 1e-3f)
+            continue;
+        const float angle = 6.2831853f * unit(rng);
+        requests.emplace_back(from, from + Vec3(std::sin(angle), 0.0f, std::cos(angle)));
+    }
+    if (requests.empty()) {
+        state.SkipWithError("no point on the mesh");
+        return;
+    }
+    std::vector<Vec3> corners;
+    corners.reserve(256);
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = requests[i++ % requests.size()];
+        benchmark::DoNotOptimize(nav.FindPath(from, to, corners));
+    }
+}
+
 // The level scenes: their navigation mesh built the way a load without a bake builds it, or
-// taken from the build's bake the way a level load does (ground gathered and checked included).
-void BuildLevelScene(benchmark::State& state, const std::string& path, bool fromBake) {
+// taken from the build's bake the way a level load does (ground gathered and checked included),
+// or the baked mesh asked for joystick paths.
+enum class LevelWork { kBuild, kLoad, kJoystickPaths };
+
+void BuildLevelScene(benchmark::State& state, const std::string& path, LevelWork work) {
+    const bool fromBake = work != LevelWork::kBuild;
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -143,8 +191,13 @@ void BuildLevelScene(benchmark::State& state, const std::string& path, bool from
             state.SkipWithError("the level has no baked navigation mesh");
             return;
         }
-        for (auto _ : state)
-            benchmark::DoNotOptimize(nav.Load(*scene, baked));
+        if (work == LevelWork::kJoystickPaths) {
+            nav.Load(*scene, baked);
+            JoystickPaths(state, nav, *scene);
+        } else {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(nav.Load(*scene, baked));
+        }
     } else {
         for (auto _ : state)
             benchmark::DoNotOptimize(nav.Build(*scene));
@@ -166,12 +219,17 @@ void BuildLevelScene(benchmark::State& state, const std::string& path, bool from
     std::sort(levels.begin(), levels.end());
     for (const auto& level : levels) {
         const std::string path = level.string();
-        benchmark::RegisterBenchmark(("BM_NavMeshBuildLevel/" + level.stem().string()).c_str(),
-                                     [path](benchmark::State& state) { BuildLevelScene(state, path, false); })
+        benchmark::RegisterBenchmark(
+            ("BM_NavMeshBuildLevel/" + level.stem().string()).c_str(),
+            [path](benchmark::State& state) { BuildLevelScene(state, path, LevelWork::kBuild); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_NavMeshLoadLevel/" + level.stem().string()).c_str(),
-                                     [path](benchmark::State& state) { BuildLevelScene(state, path, true); })
+        benchmark::RegisterBenchmark(
+            ("BM_NavMeshLoadLevel/" + level.stem().string()).c_str(),
+            [path](benchmark::State& state) { BuildLevelScene(state, path, LevelWork::kLoad); })
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            ("BM_NavMeshJoystickPaths/" + level.stem().string()).c_str(),
+            [path](benchmark::State& state) { BuildLevelScene(state, path, LevelWork::kJoystickPaths); });
     }
     return true;
 }();

@@ -5,6 +5,7 @@
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/LonePolygonIndex.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
@@ -131,6 +132,7 @@ struct NavMesh::Detour {
     mutable std::array<dtPolyRef, kMaxPathPolys> polys{};
     mutable std::array<float, kMaxCorners * 3> straight{};
     float climb = 0.0f;  // the tile's walkable climb, which Detour's nearest-polygon measure uses
+    LonePolygonIndex lone;
     ~Detour() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -418,6 +420,7 @@ bool NavMesh::UseTile(unsigned char* data, int size, std::string_view name) {
     detour->filter.setExcludeFlags(0);
     m_polygons = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
     detour->climb = reinterpret_cast<const dtMeshHeader*>(data)->walkableClimb;
+    detour->lone.Build(*detour->mesh, detour->filter);
     m_detour = std::move(detour);
     m_name = std::string(name);
     return true;
@@ -446,18 +449,50 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) co
 // any other by the straight distance, so every rival at least as near as the answer lies within
 // that distance (plus the climb, upwards) of the point. Rivals are visited in the same order in
 // both boxes, so ties fall the same way and the answer is the one the full box gives.
+//
+// Most points are well inside a polygon nothing overlaps, on its surface: there the small box's
+// answer is known without the search (see LonePolygonIndex), and `inside` says so.
 static_assert(sizeof(dtPolyRef) == sizeof(unsigned int));
 
-void NavMesh::NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest) const {
+namespace {
+
+// The small box's answer for a point well inside a lone polygon and within the climb of it, the
+// very polygon and point dtNavMeshQuery::findNearestPoly would give; false elsewhere.
+bool LoneAnswer(const dtNavMeshQuery& q, const LonePolygonIndex& lone, float climb, const Vec3& point,
+                const float* box, dtPolyRef& ref, float* nearest) {
+    const int poly = lone.PolygonAround(&point.x);
+    if (poly < 0 || !lone.BoxReaches(&point.x, box, poly)) return false;
+    // Detour's closestPointOnPoly keeps x and z of a point over the polygon (this one is, by the
+    // margin) and takes the height of its detail surface there.
+    float closest[3] = {point.x, point.y, point.z};
+    if (!lone.SurfaceHeight(poly, &point.x, closest[1])) {
+        bool over = false;
+        if (dtStatusFailed(q.closestPointOnPoly(lone.Ref(poly), &point.x, closest, &over)) || !over)
+            return false;
+    }
+    // Detour's own measure, in the same float steps: above the climb it is no longer zero.
+    if (std::abs(point.y - closest[1]) - climb > 0.0f) return false;
+    ref = lone.Ref(poly);
+    std::memcpy(nearest, closest, sizeof(closest));
+    return true;
+}
+
+}  // namespace
+
+void NavMesh::NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest,
+                          bool& inside) const {
     const dtNavMeshQuery& q = *m_detour->query;
     const float small[3] = {std::min(kNearExtent, extents[0]),
                             std::min(kNearExtent + m_detour->climb, extents[1]),
                             std::min(kNearExtent, extents[2])};
     ref = 0;
-    if (dtStatusSucceed(q.findNearestPoly(&point.x, small, &m_detour->filter, &ref, nearest)) && ref) {
+    inside = LoneAnswer(q, m_detour->lone, m_detour->climb, point, small, ref, nearest);
+    if (inside ||
+        (dtStatusSucceed(q.findNearestPoly(&point.x, small, &m_detour->filter, &ref, nearest)) && ref)) {
         const float gap = glm::length(Vec3(nearest[0], nearest[1], nearest[2]) - point);
         if (gap <= std::min(small[0], small[2]) && gap + m_detour->climb <= small[1]) return;
     }
+    inside = false;
     ref = 0;
     q.findNearestPoly(&point.x, extents, &m_detour->filter, &ref, nearest);
 }
@@ -471,9 +506,36 @@ NavPathStatus NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Ve
     dtPolyRef endRef = 0;
     float start[3];
     float end[3];
-    NearestPoly(from, extents, startRef, start);
-    NearestPoly(to, extents, endRef, end);
+    bool startInside = false;
+    bool endInside = false;
+    NearestPoly(from, extents, startRef, start, startInside);
+    NearestPoly(to, extents, endRef, end, endInside);
     if (!startRef || !endRef) return NavPathStatus::kOffMesh;
+
+    if (startRef == endRef) {
+        // What Detour answers within one polygon, without setting up its searches: findPath gives
+        // the polygon alone; findStraightPath clamps both ends to its outline (a point well inside
+        // stays as it is) and drops the end where it is the start, as its appendVertex does.
+        float a[3];
+        float b[3];
+        if (startInside) {
+            std::memcpy(a, start, sizeof(a));
+        } else if (dtStatusFailed(q.closestPointOnPolyBoundary(startRef, start, a))) {
+            return NavPathStatus::kUnreachable;
+        }
+        if (endInside) {
+            std::memcpy(b, end, sizeof(b));
+        } else if (dtStatusFailed(q.closestPointOnPolyBoundary(endRef, end, b))) {
+            return NavPathStatus::kUnreachable;
+        }
+        corners.emplace_back(a[0], a[1], a[2]);
+        const float dx = b[0] - a[0];
+        const float dy = b[1] - a[1];
+        const float dz = b[2] - a[2];
+        constexpr float kSame = (1.0f / 16384.0f) * (1.0f / 16384.0f);
+        if (!(dx * dx + dy * dy + dz * dz < kSame)) corners.emplace_back(b[0], b[1], b[2]);
+        return NavPathStatus::kComplete;
+    }
 
     int count = 0;
     const dtStatus status = q.findPath(startRef, endRef, start, end, &m_detour->filter,

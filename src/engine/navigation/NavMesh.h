@@ -107,7 +107,10 @@ public:
                                        std::vector<int>& indices);
 
 private:
-    void NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest) const;
+    // `inside`: the point (x, z) is well inside the polygon's outline, so that clamping it to the
+    // outline leaves it as it is.
+    void NearestPoly(const Vec3& point, const float* extents, unsigned int& ref, float* nearest,
+                     bool& inside) const;
     struct Detour;
     // Recast's build of one tile (allocated with dtAlloc) from world triangles.
     bool BuildTile(const std::vector<Vec3>& vertices, const std::vector<int>& indices, std::string_view name,
