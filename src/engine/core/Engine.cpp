@@ -215,8 +215,10 @@ Scene& Engine::CreateScene(std::string path) {
 }
 
 Scene* Engine::LoadScene(std::string_view text, std::string path, std::string_view fileName) {
-    nlohmann::json root;
-    if (!ObjectReader::ParseJson(text, fileName, root)) return nullptr;
+    // Held for the whole build: the cache may let go of it meanwhile.
+    const std::shared_ptr<const nlohmann::json> tree = m_sceneTexts.Read(text, fileName);
+    if (!tree) return nullptr;
+    const nlohmann::json& root = *tree;
     const Fields top(root, std::string(fileName));
     const nlohmann::json* roots = top.Find("roots");
     if (roots == nullptr || !roots->is_array()) {

@@ -22,6 +22,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneTextCache.h"
 #include "engine/core/Time.h"
 
 #include <memory>
@@ -95,8 +96,9 @@ public:
     Scene& PersistentScene() { return *m_persistent; }
     Scene& CreateScene(std::string path);
     // Reads a scene file's text into a new loaded scene; null (after logging why) on bad data.
-    // `fileName` names the file in messages.
+    // `fileName` names the file in messages. The tree of a text read lately is reused.
     Scene* LoadScene(std::string_view text, std::string path, std::string_view fileName);
+    SceneTextCache& SceneTexts() { return m_sceneTexts; }
     // Destroys every object of the scene and forgets it.
     void UnloadScene(Scene& scene);
     Scene* FindScene(std::string_view path) const;
@@ -170,6 +172,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_destroyedObjects;
     std::vector<std::unique_ptr<Component>> m_destroyedComponents;
     std::vector<std::unique_ptr<Scene>> m_unloadedScenes;
+    SceneTextCache m_sceneTexts;
 };
 
 }  // namespace engine

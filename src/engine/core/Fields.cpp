@@ -162,7 +162,7 @@ bool Fields::Get(std::string_view key, float& out) const {
 bool Fields::Get(std::string_view key, std::string& out) const {
     KIV_FIELD_LOOKUP
     if (!v.is_string()) return Error(key, "expected a string"), false;
-    out = v.get<std::string>();
+    out = v.get_ref<const std::string&>();  // into the room `out` already has
     return true;
 }
 

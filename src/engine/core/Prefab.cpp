@@ -8,16 +8,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <charconv>
+
 namespace engine {
 
 namespace {
 const Logger s_log{"Asset"};
 
-// "file: /roots/3" for a place in a file; a tree kept inside another file (a HUD's item
-// template) is named by its own place there, "file: /roots/0/.../template", and goes on from it.
-std::string PlaceIn(const std::string& fileName, const std::string& where) {
-    if (fileName.find(": /") != std::string::npos) return fileName + where;
-    return fileName + ": " + where;
+// Appends "/components/3" and the like.
+void AppendPart(std::string& path, std::string_view part, size_t index) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    path += part;
+    path.append(digits, end);
 }
 }  // namespace
 
@@ -38,13 +41,38 @@ std::unique_ptr<Prefab> Prefab::Parse(std::string_view text, std::string name) {
     return std::unique_ptr<Prefab>(new Prefab(std::move(root), std::move(name)));
 }
 
+// "file: /roots/3" for a place in a file; a tree kept inside another file (a HUD's item
+// template) is named by its own place there, "file: /roots/0/.../template", and goes on from it.
+ObjectReader::ObjectReader(Engine& engine, std::string fileName)
+    : m_engine(engine),
+      m_fileName(std::move(fileName)),
+      m_placePrefix(m_fileName.find(": /") != std::string::npos ? m_fileName : m_fileName + ": ") {}
+
+std::string ObjectReader::PlaceOf(std::string_view path) const {
+    std::string place;
+    place.reserve(m_placePrefix.size() + path.size());
+    place += m_placePrefix;
+    place += path;
+    return place;
+}
+
 GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameObject* parent,
                                 const std::string& where) {
+    // Every object and component of a level has a place; growing one buffer in place costs
+    // far less than a string of its own for each.
+    std::string path;
+    path.reserve(where.size() + 64);
+    path += where;
+    return BuildAt(node, scene, parent, path);
+}
+
+GameObject* ObjectReader::BuildAt(const nlohmann::json& node, Scene& scene, GameObject* parent,
+                                  std::string& path) {
     if (!node.is_object()) {
-        s_log.Error("{}: expected an object", PlaceIn(m_fileName, where));
+        s_log.Error("{}: expected an object", PlaceOf(path));
         return nullptr;
     }
-    const Fields fields(node, PlaceIn(m_fileName, where));
+    const Fields fields(node, PlaceOf(path));
     std::string name = "GameObject";
     fields.Get("name", name);
 
@@ -83,22 +111,24 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
     v = Vec3(1.0f);
     if (fields.Get("scale", v)) t.SetLocalScale(v);
 
+    const size_t mark = path.size();
     if (const nlohmann::json* it = fields.Find("components")) {
         if (!it->is_array()) {
             fields.Error("components", "expected an array");
         } else {
             for (size_t i = 0; i < it->size(); ++i) {
                 const auto& c = (*it)[i];
-                const std::string at = where + "/components/" + std::to_string(i);
-                const Fields cf(c, PlaceIn(m_fileName, at));
+                path.resize(mark);
+                AppendPart(path, "/components/", i);
+                const Fields cf(c, PlaceOf(path));
                 std::string type;
                 if (!c.is_object() || !cf.Get("type", type)) {
-                    s_log.Error("{}: a component needs a \"type\"", PlaceIn(m_fileName, at));
+                    s_log.Error("{}: a component needs a \"type\"", cf.Where());
                     continue;
                 }
                 Component* component = m_engine.Factory().Create(type, *object);
                 if (!component) {
-                    s_log.Error("{}: unknown component type '{}'", PlaceIn(m_fileName, at), type);
+                    s_log.Error("{}: unknown component type '{}'", cf.Where(), type);
                     continue;
                 }
                 bool enabled = true;
@@ -106,14 +136,19 @@ GameObject* ObjectReader::Build(const nlohmann::json& node, Scene& scene, GameOb
                 component->m_enabled = enabled;
                 component->Read(cf);
             }
+            path.resize(mark);
         }
     }
     if (const nlohmann::json* it = fields.Find("children")) {
         if (!it->is_array()) {
             fields.Error("children", "expected an array");
         } else {
-            for (size_t i = 0; i < it->size(); ++i)
-                Build((*it)[i], scene, object, where + "/children/" + std::to_string(i));
+            for (size_t i = 0; i < it->size(); ++i) {
+                path.resize(mark);
+                AppendPart(path, "/children/", i);
+                BuildAt((*it)[i], scene, object, path);
+            }
+            path.resize(mark);
         }
     }
     return object;

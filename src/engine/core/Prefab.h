@@ -40,7 +40,7 @@ private:
 // has run; Engine::FinishConstruction runs them once the whole tree is in place.
 class ObjectReader {
 public:
-    ObjectReader(Engine& engine, std::string fileName) : m_engine(engine), m_fileName(std::move(fileName)) {}
+    ObjectReader(Engine& engine, std::string fileName);
 
     // Parses JSON text, logging "<file>: line L, column C: <problem>" on failure.
     static bool ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out);
@@ -48,8 +48,15 @@ public:
     GameObject* Build(const nlohmann::json& node, Scene& scene, GameObject* parent, const std::string& where);
 
 private:
+    // `path` is the place of `node` in the file; it grows for each part below and is given back
+    // as it came, so one buffer serves the whole walk.
+    GameObject* BuildAt(const nlohmann::json& node, Scene& scene, GameObject* parent, std::string& path);
+    // "file: /roots/3/components/1", the form every message and every Fields names a place by.
+    std::string PlaceOf(std::string_view path) const;
+
     Engine& m_engine;
     std::string m_fileName;
+    std::string m_placePrefix;  // what comes before a path in a place: "file: ", or a nested tree's own place
 };
 
 }  // namespace engine

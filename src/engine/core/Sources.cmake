@@ -16,5 +16,6 @@ target_sources(kiv_engine_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Prefab.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoutineScheduler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SceneTextCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transform.cpp
 )

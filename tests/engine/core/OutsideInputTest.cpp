@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -60,6 +62,118 @@ TEST(JsonText, EveryBadInputIsAMessageWithItsPlace) {
             EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
         }
     }
+}
+
+// The same tree down to the type of each number: the library's own == takes 1 for 1.0 and an
+// unsigned 1 for a signed one, which a reader of these trees does not.
+bool SameTree(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case nlohmann::json::value_t::object: {
+            if (a.size() != b.size()) return false;
+            for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+                if (i.key() != j.key() || !SameTree(*i, *j)) return false;
+            return true;
+        }
+        case nlohmann::json::value_t::array:
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!SameTree(a[i], b[i])) return false;
+            return true;
+        case nlohmann::json::value_t::number_float:
+            return std::bit_cast<std::uint64_t>(a.get<double>()) ==
+                   std::bit_cast<std::uint64_t>(b.get<double>());
+        default:
+            return a == b;
+    }
+}
+
+// Whatever the text, our reader says what the library says: the same verdict and the same tree.
+void ExpectReadAsTheLibraryReadsIt(const std::string& text, const std::string& name) {
+    const nlohmann::json library = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
+                                                         /*ignore_comments=*/true);
+    nlohmann::json ours;
+    std::string error;
+    const bool ok = engine::ParseJsonText(text, ours, error);
+    EXPECT_EQ(ok, !library.is_discarded()) << name << ": " << error;
+    if (ok && !library.is_discarded()) {
+        EXPECT_TRUE(SameTree(ours, library)) << name << ": " << ours.dump();
+    }
+}
+
+TEST(JsonText, ReadsEveryTextAsTheLibraryDoes) {
+    const char* const texts[] = {
+        // numbers and how each is typed
+        "[0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808,"
+        " -9223372036854775809, 0.5, -0.0, 1e5, 1E-5, 2.5e+3, 0.1, 36.0, 16.42220510185596,"
+        " 1e-400, 4.9e-324, 1.7976931348623157e308]",
+        "[01]",
+        "[1.]",
+        "[.5]",
+        "[+1]",
+        "[-]",
+        "[1e]",
+        "[1e+]",
+        "[1.5.3]",
+        "[-01]",
+        "[1e400]",
+        "[0x10]",
+        // strings
+        R"(["", "a", "tab\tand \"quotes\" \\ \/ \b\f\n\r", "\u00e9\ud83d\ude00", "\u0000"])",
+        "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbf \xf4\x8f\xbf\xbf\"]",
+        "[\"\xc0\x80\"]",
+        "[\"\xe0\x80\x80\"]",
+        "[\"\xed\xa0\x80\"]",
+        "[\"\xf4\x90\x80\x80\"]",
+        "[\"\xc3\"]",
+        "[\"\xf5\x80\x80\x80\"]",
+        "[\"\x80\"]",
+        "[\"a\tb\"]",
+        "[\"\\x\"]",
+        "[\"\\u12\"]",
+        "[\"open]",
+        // containers, literals and their edges
+        R"({"b": 1, "a": [true, false, null, {}, []], "c": {"d": {"e": []}}})",
+        R"({"a": 1, "a": {"x": 2}})",
+        "[1,]",
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        R"({a: 1})",
+        "[1 2]",
+        "{\"a\":1}}",
+        "[tru]",
+        "[nul]",
+        "[truex]",
+        "[] []",
+        "  \n\t\r 3 \n",
+        "\"top\"",
+        "null",
+        // comments and what surrounds the text
+        "// Generated\n{\"a\": /* in */ [1, // end\n 2]}\n// last",
+        "/* only */",
+        "{\"a\": 1} /* open",
+        "// no newline",
+        "[1] /",
+        "\xef\xbb\xbf[1]",
+        "\xef\xbb[1]",
+    };
+    for (const char* text : texts)
+        ExpectReadAsTheLibraryReadsIt(text, text);
+    ExpectReadAsTheLibraryReadsIt(std::string("[1,\0 2]", 7), "a NUL inside");
+    ExpectReadAsTheLibraryReadsIt(std::string("[1] // a NUL\0 ends it\n", 22), "a NUL in a comment");
+
+    // Every file the game ships in this form.
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(KIV_SOURCE_ASSETS_DIR)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".scene" && ext != ".prefab" && ext != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ExpectReadAsTheLibraryReadsIt(text.str(), entry.path().string());
+        ++files;
+    }
+    EXPECT_GT(files, 16);
 }
 
 TEST(ReadRegularFile, ReadsFilesAndLinksToThemButRefusesDevicesPipesFoldersAndHugeFiles) {
