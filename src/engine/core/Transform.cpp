@@ -139,29 +139,17 @@ void Transform::SetLocalScale(const Vec3& s) {
     Invalidate();
 }
 
-const Mat4& Transform::LocalToWorld() const {
-    if (m_dirty) {
-        const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
-        const Transform* parent = Parent();
-        if (parent) {
-            m_localToWorld = parent->LocalToWorld() * local;
-            m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
-        } else {
-            m_localToWorld = local;
-            m_worldRotation = m_localRotation;
-        }
-        m_dirty = false;
+void Transform::Refresh() const {
+    const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
+    const Transform* parent = Parent();
+    if (parent) {
+        m_localToWorld = parent->LocalToWorld() * local;
+        m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
     }
-    return m_localToWorld;
-}
-
-Vec3 Transform::Position() const {
-    return Vec3(LocalToWorld()[3]);
-}
-
-Quat Transform::Rotation() const {
-    LocalToWorld();  // refreshes the cached world rotation with the matrix
-    return m_worldRotation;
+    m_dirty = false;
 }
 
 Vec3 Transform::LossyScale() const {
