@@ -166,6 +166,19 @@ struct PhysicsWorld::Impl {
     physics::TreeStack contactStack;
     mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+    // Leaves of the resting solid tree around the places the last few queries looked, in the
+    // order a walk of the tree visits them: every racer casts, sweeps and tests against the same
+    // few ground boxes step after step, and a short list filtered by the query's own test finds
+    // the leaves the walk would (see RestingSolidNear). Valid while the tree is as it was.
+    struct Gathering {
+        btDbvtVolume volume;
+        uint64_t version = 0;
+        int changes = -1;
+        std::vector<const btDbvtNode*> leaves;
+    };
+    mutable std::array<Gathering, 4> gatherings;
+    mutable size_t nextGathering = 0;
+    const std::vector<const btDbvtNode*>& RestingSolidNear(const btDbvtVolume& volume) const;
 
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<int> freeNodes;
@@ -184,7 +197,8 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Component*> receivers;
 
-    // Changes to the static tree since it was last rebalanced.
+    // Changes to the static tree since it was last rebalanced. With staticVersion it tells
+    // whether the resting trees changed at all: every edit counts here.
     int staticChanges = 0;
     // Counts the rebalances that followed changes: the resting trees are as they were while it
     // stays the same.
