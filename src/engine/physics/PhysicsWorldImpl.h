@@ -158,6 +158,9 @@ struct PhysicsWorld::Impl {
     // characters) and the rest. A mobile collider looks into both; a static one that was moved
     // only into the small mobile tree, because two static colliders never meet.
     btDbvt mobileTree;
+    // Solid leaves in the mobile tree (ragdoll parts, kinematic bodies, solids moved by code):
+    // often none, and then queries blind to triggers have nothing to find there.
+    int mobileSolids = 0;
     // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap
     // tests for solid things (every racer, every step) never walk the thousands of food triggers.
     btDbvt staticTree;

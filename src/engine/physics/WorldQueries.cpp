@@ -114,8 +114,11 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
                             direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
     unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
     LeafVisitor<Visit> policy(visit);
-    w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                 w.rayStack, policy);
+    // The queries let triggers they are blind to go without a trace: with no solid leaf in the
+    // mobile tree such a query has nothing to find there.
+    if (withTriggers || w.mobileSolids > 0)
+        w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                     w.rayStack, policy);
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
     // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
     // stays finite, so a leaf that passes has ancestors that pass; it also lies within `reach`,
@@ -145,7 +148,7 @@ template <typename Visit>
 void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const btVector3& aabbMax,
                    bool withTriggers, Visit&& visit) {
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    w.queryStack.Overlaps(w.mobileTree, volume, visit);
+    if (withTriggers || w.mobileSolids > 0) w.queryStack.Overlaps(w.mobileTree, volume, visit);
     // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
     // overlap it come in the order the walk would find them.
     for (const btDbvtNode* leaf : w.RestingSolidNear(volume))

@@ -174,6 +174,30 @@ TEST_F(Raycasts, RestingCollidersThatComeMoveOrGoBetweenQueriesAreSeenAtOnce) {
     EXPECT_EQ(push(), Vec3(0.0f));
 }
 
+// Moving colliders going away (a solid and a trigger) leave the moving solid that stays in sight
+// of the queries that are blind to triggers.
+TEST_F(Raycasts, AMovingSolidStaysInSightWhileOtherMovingCollidersGo) {
+    GameObject& left = Box("left", Vec3(-6.0f, 1.0f, 0.0f), Vec3(2.0f), "Default");
+    GameObject& right = Box("right", Vec3(6.0f, 1.0f, 0.0f), Vec3(2.0f), "Default");
+    GameObject& aura = Sphere("aura", Vec3(6.0f, 1.0f, 0.0f), 1.5f, "Default", true);
+    for (GameObject* o : {&left, &right, &aura})
+        MakeKinematic(*o);
+    Step();
+    left.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    aura.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    Step();
+
+    const uint32_t solid = Mask({"Default", "Ground"});
+    RaycastHit ray;
+    ASSERT_TRUE(world.Raycast(Vec3(6.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, solid, ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "right");
+    engine::SweepHit sweep;
+    ASSERT_TRUE(world.SweepCapsule(Vec3(6.0f, 10.0f, 0.0f), Vec3(6.0f, -1.0f, 0.0f), 0.5f, 2.0f, solid,
+                                   nullptr, sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "right");
+    EXPECT_GT(world.CapsulePenetration(Vec3(6.0f, 2.9f, 0.0f), 0.5f, 2.0f, solid, nullptr).y, 0.05f);
+}
+
 TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsThereAndOneGoneFirstLetsGo) {
     engine::Engine engine;
     GameObject& ground = engine.CreateObject("Ground");
