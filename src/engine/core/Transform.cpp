@@ -13,12 +13,14 @@ namespace {
 
 // Objects set in world space every step (a racer's body that follows its racer, level badges,
 // flying shells) mostly hang under a resting parent: the inverses of the last few parent matrices
-// are kept. Found by the matrix's bits, so a hit gives exactly what inverting again would.
+// are kept. Found by the matrix's bits, so a hit gives exactly what inverting again would. A
+// frame of a level sets objects under more than four parents, and four kept inverses pushed each
+// other out (more than one call in four inverted anew); eight bring that to about one in twelve.
 struct KnownInverse {
     Mat4 matrix{0.0f};
     Mat4 inverse{0.0f};
 };
-thread_local std::array<KnownInverse, 4> t_inverses;
+thread_local std::array<KnownInverse, 8> t_inverses;
 thread_local size_t t_nextInverse = 0;
 
 const Mat4& InverseOf(const Mat4& m) {
@@ -137,29 +139,17 @@ void Transform::SetLocalScale(const Vec3& s) {
     Invalidate();
 }
 
-const Mat4& Transform::LocalToWorld() const {
-    if (m_dirty) {
-        const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
-        const Transform* parent = Parent();
-        if (parent) {
-            m_localToWorld = parent->LocalToWorld() * local;
-            m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
-        } else {
-            m_localToWorld = local;
-            m_worldRotation = m_localRotation;
-        }
-        m_dirty = false;
+void Transform::Refresh() const {
+    const Mat4 local = math::Compose(m_localPosition, m_localRotation, m_localScale);
+    const Transform* parent = Parent();
+    if (parent) {
+        m_localToWorld = parent->LocalToWorld() * local;
+        m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
     }
-    return m_localToWorld;
-}
-
-Vec3 Transform::Position() const {
-    return Vec3(LocalToWorld()[3]);
-}
-
-Quat Transform::Rotation() const {
-    LocalToWorld();  // refreshes the cached world rotation with the matrix
-    return m_worldRotation;
+    m_dirty = false;
 }
 
 Vec3 Transform::LossyScale() const {

@@ -53,8 +53,12 @@ public:
     void SetLocalScale(const Vec3& s);
 
     // World values.
-    Vec3 Position() const;
-    Quat Rotation() const;
+    // Inline: most calls find the world values cached (an object read again after its last move).
+    Vec3 Position() const { return Vec3(LocalToWorld()[3]); }
+    Quat Rotation() const {
+        if (m_dirty) Refresh();
+        return m_worldRotation;
+    }
     Vec3 EulerAngles() const { return math::QuatToEuler(Rotation()); }
     Vec3 LossyScale() const;
     void SetPosition(const Vec3& p);
@@ -68,7 +72,10 @@ public:
     void LookAt(const Vec3& worldTarget, const Vec3& up = math::kUp);
     void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }
 
-    const Mat4& LocalToWorld() const;
+    const Mat4& LocalToWorld() const {
+        if (m_dirty) Refresh();
+        return m_localToWorld;
+    }
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
     Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
@@ -83,6 +90,8 @@ public:
 private:
     friend class GameObject;
     void Invalidate();
+    // Recomputes the cached world matrix and rotation from the parent's.
+    void Refresh() const;
 
     GameObject* m_owner;
     Vec3 m_localPosition{0.0f};

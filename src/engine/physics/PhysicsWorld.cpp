@@ -21,6 +21,8 @@ using physics::ToVec3;
 constexpr size_t kContactRoom = 512;
 // Resting leaves gathered around the movers over many steps (see NearbyResting).
 constexpr size_t kNearbyRoom = 16384;
+// Resting solid leaves one query gathering holds before its list grows.
+constexpr size_t kGatheringRoom = 1024;
 
 // Bullet's default pools hold 4096 contact manifolds and collision algorithms (some 4 MB);
 // a level has a few dozen solid pairs at most, and the pools grow onto the heap if need be.
@@ -52,6 +54,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     dirty.reserve(kContactRoom);
     receivers.reserve(64);
     nearbyLeaves.reserve(kNearbyRoom);
+    for (Gathering& g : gatherings)
+        g.leaves.reserve(kGatheringRoom);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine, int systemOrder)

@@ -158,6 +158,9 @@ struct PhysicsWorld::Impl {
     // characters) and the rest. A mobile collider looks into both; a static one that was moved
     // only into the small mobile tree, because two static colliders never meet.
     btDbvt mobileTree;
+    // Solid leaves in the mobile tree (ragdoll parts, kinematic bodies, solids moved by code):
+    // often none, and then queries blind to triggers have nothing to find there.
+    int mobileSolids = 0;
     // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap
     // tests for solid things (every racer, every step) never walk the thousands of food triggers.
     btDbvt staticTree;
@@ -166,6 +169,19 @@ struct PhysicsWorld::Impl {
     physics::TreeStack contactStack;
     mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+    // Leaves of the resting solid tree around the places the last few queries looked, in the
+    // order a walk of the tree visits them: every racer casts, sweeps and tests against the same
+    // few ground boxes step after step, and a short list filtered by the query's own test finds
+    // the leaves the walk would (see RestingSolidNear). Valid while the tree is as it was.
+    struct Gathering {
+        btDbvtVolume volume;
+        uint64_t version = 0;
+        int changes = -1;
+        std::vector<const btDbvtNode*> leaves;
+    };
+    mutable std::array<Gathering, 4> gatherings;
+    mutable size_t nextGathering = 0;
+    const std::vector<const btDbvtNode*>& RestingSolidNear(const btDbvtVolume& volume) const;
 
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<int> freeNodes;
@@ -184,7 +200,8 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Component*> receivers;
 
-    // Changes to the static tree since it was last rebalanced.
+    // Changes to the static tree since it was last rebalanced. With staticVersion it tells
+    // whether the resting trees changed at all: every edit counts here.
     int staticChanges = 0;
     // Counts the rebalances that followed changes: the resting trees are as they were while it
     // stays the same.

@@ -27,6 +27,7 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
             ++staticChanges;
         }
         s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+        if (s.mobile && !s.trigger) ++mobileSolids;
     } else if (s.mobile) {
         tree.update(s.leaf, volume);
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {

@@ -135,6 +135,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     // Contacts end silently (see the header): the pairs simply go.
     w.pairs.RemoveAllOf(index);
     if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
+    if (s.leaf && s.mobile && !s.trigger) --w.mobileSolids;
     if (!s.mobile) ++w.staticChanges;
     s.leaf = nullptr;
     w.RemoveFromDynamics(s);

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,28 @@ bool Ignored(const PhysicsWorld::Impl::Slot& s, const GameObject* ignore) {
     return ignore && s.node->object->GetTransform().IsChildOf(ignore->GetTransform());
 }
 
+// How far beyond a query's bounds a gathering of resting solid leaves reaches: a racer crosses it
+// in a few steps, and its casts and sweeps of those steps filter one short list.
+constexpr btScalar kGatherReach = 1.0f;
+
+// Bounds around a box of local bounds [boxMin, boxMax] swept from `from` to `to`, wide enough that
+// every leaf Bullet's slab test (btRayAabb2) lets through overlaps them. That test works in
+// parameters along the ray, so its rounding grows with the coordinates and the length; the room
+// given here is hundreds of times the worst of it.
+btDbvtVolume SweepReach(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                        const btVector3& boxMax) {
+    const auto largest = [](const btVector3& v) {
+        return std::max(std::max(std::abs(v.x()), std::abs(v.y())), std::abs(v.z()));
+    };
+    const btScalar room = 1e-4f * (1.0f + largest(from) + largest(to) + largest(boxMin) + largest(boxMax));
+    const btVector3 pad(room, room, room);
+    btVector3 lo = from;
+    lo.setMin(to);
+    btVector3 hi = from;
+    hi.setMax(to);
+    return btDbvtVolume::FromMM(lo + boxMin - pad, hi + boxMax + pad);
+}
+
 template <typename Visit>
 struct LeafVisitor final : btDbvt::ICollide {
     explicit LeafVisitor(Visit& v) : visit(v) {}
@@ -91,10 +114,31 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
                             direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
     unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
     LeafVisitor<Visit> policy(visit);
-    w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                 w.rayStack, policy);
-    w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                 w.rayStack, policy);
+    // The queries let triggers they are blind to go without a trace: with no solid leaf in the
+    // mobile tree such a query has nothing to find there.
+    if (withTriggers || w.mobileSolids > 0)
+        w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                     w.rayStack, policy);
+    // The walk lets a leaf through when it and every node above it pass the slab test. A node's
+    // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
+    // stays finite, so a leaf that passes has ancestors that pass; it also lies within `reach`,
+    // and so among the leaves gathered around it. The gathered leaves that pass, in walk order,
+    // are the walk's. A direction so close to an axis that its inverse is huge (but not Bullet's
+    // stand-in for zero) could overflow, and takes the walk.
+    const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
+                        std::abs(inverse[2]) <= BT_LARGE_FLOAT;
+    if (finite) {
+        const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
+        for (const btDbvtNode* leaf : w.RestingSolidNear(reach)) {
+            if (!Intersect(leaf->volume, reach)) continue;
+            const btVector3 bounds[2] = {leaf->volume.Mins() - boxMax, leaf->volume.Maxs() - boxMin};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) visit(physics::SlotOf(leaf));
+        }
+    } else {
+        w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
+                                     w.rayStack, policy);
+    }
     if (withTriggers)
         w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
                                             boxMin, boxMax, w.rayStack, policy);
@@ -104,12 +148,30 @@ template <typename Visit>
 void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const btVector3& aabbMax,
                    bool withTriggers, Visit&& visit) {
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    w.queryStack.Overlaps(w.mobileTree, volume, visit);
-    w.queryStack.Overlaps(w.staticTree, volume, visit);
+    if (withTriggers || w.mobileSolids > 0) w.queryStack.Overlaps(w.mobileTree, volume, visit);
+    // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
+    // overlap it come in the order the walk would find them.
+    for (const btDbvtNode* leaf : w.RestingSolidNear(volume))
+        if (Intersect(leaf->volume, volume)) visit(physics::SlotOf(leaf));
     if (withTriggers) w.queryStack.Overlaps(w.staticTriggerTree, volume, visit);
 }
 
 }  // namespace
+
+const std::vector<const btDbvtNode*>& PhysicsWorld::Impl::RestingSolidNear(const btDbvtVolume& volume) const {
+    for (const Gathering& g : gatherings)
+        if (g.version == staticVersion && g.changes == staticChanges && g.volume.Contain(volume))
+            return g.leaves;
+    Gathering& g = gatherings[nextGathering];
+    nextGathering = (nextGathering + 1) % gatherings.size();
+    g.version = staticVersion;
+    g.changes = staticChanges;
+    g.volume = volume;
+    g.volume.Expand(btVector3(kGatherReach, kGatherReach, kGatherReach));
+    g.leaves.clear();
+    queryStack.Leaves(staticTree, g.volume, g.leaves);
+    return g.leaves;
+}
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            RaycastHit& hit, TriggerQuery triggers) const {

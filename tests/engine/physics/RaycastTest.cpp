@@ -126,6 +126,78 @@ TEST_F(Raycasts, RaysSeeWhereObjectsAreNowAndHowBigTheyAre) {
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 }
 
+// Queries near the same spot reuse what they learnt of the resting colliders there; a resting
+// collider that comes, moves or goes between two queries of one frame is seen by the second.
+TEST_F(Raycasts, RestingCollidersThatComeMoveOrGoBetweenQueriesAreSeenAtOnce) {
+    const uint32_t solid = Mask({"Default", "Ground"});
+    const Vec3 above(5.0f, 10.0f, 0.0f);
+    const auto rayHit = [&](RaycastHit& hit) {
+        return world.Raycast(above, Vec3(0.0f, -1.0f, 0.0f), 50.0f, solid, hit);
+    };
+    const auto sweepHit = [&](engine::SweepHit& hit) {
+        return world.SweepCapsule(above, Vec3(5.0f, -1.0f, 0.0f), 0.5f, 2.0f, solid, nullptr, hit);
+    };
+    // A capsule standing with its foot 0.1 into whatever top is at y = 2.
+    const auto push = [&] {
+        return world.CapsulePenetration(Vec3(5.0f, 2.9f, 0.0f), 0.5f, 2.0f, solid, nullptr);
+    };
+
+    RaycastHit ray;
+    engine::SweepHit sweep;
+    ASSERT_TRUE(rayHit(ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "Ground");
+    ASSERT_TRUE(sweepHit(sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "Ground");
+    EXPECT_EQ(push(), Vec3(0.0f));
+
+    // A block arrives away from the casts, with no step in between: they still meet the ground.
+    GameObject& block = Box("block", Vec3(-5.0f, 1.0f, 5.0f), Vec3(2.0f), "Default");
+    ASSERT_TRUE(rayHit(ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "Ground");
+
+    // Placed under them in the frame it arrived (so still resting), its top at y = 2.
+    block.GetTransform().SetPosition(Vec3(5.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(rayHit(ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "block");
+    EXPECT_NEAR(ray.point.y, 2.0f, 1e-3f);
+    ASSERT_TRUE(sweepHit(sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "block");
+    EXPECT_NEAR(push().y, 0.1f, 1e-2f);
+
+    // After a step its collider goes.
+    Step();
+    block.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    ASSERT_TRUE(rayHit(ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "Ground");
+    ASSERT_TRUE(sweepHit(sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "Ground");
+    EXPECT_EQ(push(), Vec3(0.0f));
+}
+
+// Moving colliders going away (a solid and a trigger) leave the moving solid that stays in sight
+// of the queries that are blind to triggers.
+TEST_F(Raycasts, AMovingSolidStaysInSightWhileOtherMovingCollidersGo) {
+    GameObject& left = Box("left", Vec3(-6.0f, 1.0f, 0.0f), Vec3(2.0f), "Default");
+    GameObject& right = Box("right", Vec3(6.0f, 1.0f, 0.0f), Vec3(2.0f), "Default");
+    GameObject& aura = Sphere("aura", Vec3(6.0f, 1.0f, 0.0f), 1.5f, "Default", true);
+    for (GameObject* o : {&left, &right, &aura})
+        MakeKinematic(*o);
+    Step();
+    left.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    aura.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    Step();
+
+    const uint32_t solid = Mask({"Default", "Ground"});
+    RaycastHit ray;
+    ASSERT_TRUE(world.Raycast(Vec3(6.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, solid, ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "right");
+    engine::SweepHit sweep;
+    ASSERT_TRUE(world.SweepCapsule(Vec3(6.0f, 10.0f, 0.0f), Vec3(6.0f, -1.0f, 0.0f), 0.5f, 2.0f, solid,
+                                   nullptr, sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "right");
+    EXPECT_GT(world.CapsulePenetration(Vec3(6.0f, 2.9f, 0.0f), 0.5f, 2.0f, solid, nullptr).y, 0.05f);
+}
+
 TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsThereAndOneGoneFirstLetsGo) {
     engine::Engine engine;
     GameObject& ground = engine.CreateObject("Ground");
