@@ -34,7 +34,7 @@ public:
     virtual void AddFoodLogic(const engine::Vec3& /*pos*/, const engine::Vec3& /*rot*/) {}
     void CachedMatEnum(int i) { MatEnum = static_cast<KivSpace::MatEnum>(i + 1); }
     void ClearAllCached();
-    int EmptySpots() const { return m_emptySpots; }
+    int EmptySpots() const { return m_emptySpots.Count(); }
 
     // A row placed in a scene by hand: its object is named with its racer id and its children
     // are its spots.
@@ -49,7 +49,7 @@ protected:
     // What the last AwakeRender said: every spot of a row that was put to sleep (or never woken)
     // waits without a refresh, so such a row has nothing to count per frame.
     bool m_awake = false;
-    int m_emptySpots = 0;  // spots without their food, which run their refresh clocks
+    KivSpace::EmptySpots m_emptySpots;  // spots without their food, which run their refresh clocks
 };
 
 class RandomFoodsRowComponent : public FoodsRowComponent {
