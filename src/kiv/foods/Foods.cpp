@@ -130,6 +130,8 @@ FoodsRowComponent::~FoodsRowComponent() {
 }
 
 void FoodsRowComponent::AddSpot(std::shared_ptr<FoodsLogic> spot) {
+    if (!CachedFoodLogic.empty() && spot->Position.z < CachedFoodLogic.back()->Position.z)
+        m_alongTrack = false;
     spot->TallyEmptyIn(&m_emptySpots, CachedFoodLogic.size());
     CachedFoodLogic.push_back(std::move(spot));
 }
@@ -140,6 +142,7 @@ void FoodsRowComponent::ClearAllCached() {
         spot->TallyEmptyIn(nullptr);
     CachedFoodLogic.clear();
     m_emptySpots.Clear();
+    m_alongTrack = true;
 }
 
 FoodsLogic* FoodsRowComponent::GetFoodsLogic() {

@@ -35,6 +35,8 @@ public:
     void CachedMatEnum(int i) { MatEnum = static_cast<KivSpace::MatEnum>(i + 1); }
     void ClearAllCached();
     int EmptySpots() const { return m_emptySpots.Count(); }
+    // Whether its spots lie in track order, z never falling along the list (a level's rows do).
+    bool SpotsAlongTrack() const { return m_alongTrack; }
 
     // A row placed in a scene by hand: its object is named with its racer id and its children
     // are its spots.
@@ -49,6 +51,7 @@ protected:
     // What the last AwakeRender said: every spot of a row that was put to sleep (or never woken)
     // waits without a refresh, so such a row has nothing to count per frame.
     bool m_awake = false;
+    bool m_alongTrack = true;
     KivSpace::EmptySpots m_emptySpots;  // spots without their food, which run their refresh clocks
 };
 

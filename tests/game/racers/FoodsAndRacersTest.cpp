@@ -260,6 +260,17 @@ TEST_F(FoodsFixture, OnlyTheTakenSpotsOfARowRunTheirClocksAndRefillInTurn) {
     EXPECT_TRUE(row.FoodsIsEmpty());
 }
 
+TEST_F(FoodsFixture, ARowKnowsWhetherItsSpotsLieInTrackOrder) {
+    KivSpace::FoodsRowComponent& row = *rows[1][0];
+    EXPECT_TRUE(row.SpotsAlongTrack());  // side by side at one z
+    foods->AddRowCompFoods({0, 0, 25.0f}, {0, 0, 0}, 0, StageIndex::Stage2);
+    EXPECT_TRUE(row.SpotsAlongTrack());
+    foods->AddRowCompFoods({0, 0, 24.0f}, {0, 0, 0}, 0, StageIndex::Stage2);  // one behind the last
+    EXPECT_FALSE(row.SpotsAlongTrack());
+    row.ClearAllCached();
+    EXPECT_TRUE(row.SpotsAlongTrack());
+}
+
 TEST_F(FoodsFixture, ASpotOutlivingItsRowsListCountsNowhere) {
     foods->AwakeStage1Foods();
     KivSpace::FoodsRowComponent& row = *rows[0][0];
