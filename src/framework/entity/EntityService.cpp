@@ -104,8 +104,9 @@ void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator
         EntityLogic* logic = it->logic.Get();
         group.pool.erase(it);
         if (!logic) break;  // destroyed behind our back: load a fresh one
-        Record record{entityId, loading.asset, loading.group, loading.logicType,
-                      engine::Handle<EntityLogic>(logic)};
+        // The show is done with its strings: the record takes them.
+        Record record{entityId, std::move(loading.asset), std::move(loading.group),
+                      std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
         ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
         return;
     }
@@ -163,8 +164,8 @@ void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab)
         FailShow(loading, "Can not create entity logic '" + loading.logicType + "'.");
         return;
     }
-    Record record{loading.id, loading.asset, loading.group, loading.logicType,
-                  engine::Handle<EntityLogic>(logic)};
+    Record record{loading.id, std::move(loading.asset), std::move(loading.group),
+                  std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
     const float duration = static_cast<float>(m_engine.GetTime().unscaledTime) - loading.queuedAt;
     ShowInstance(std::move(record), *logic, true, loading.userData, duration);
 }
@@ -180,16 +181,16 @@ void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, 
     record.updateSlot = m_updateOrder.size();
     m_updateOrder.emplace_back(&logic);
     SetUpdating(record.updateSlot, true);
+    // The event takes its copy of the class name now: the show below may hide the entity again.
+    auto e = std::make_unique<ShowEntitySuccessEventArgs>();
+    e->EntityLogicType = record.logicType;
     const int id = record.id;
-    const std::string logicType = record.logicType;
     m_entities[id] = std::move(record);
     logic.m_available = true;
     logic.m_visible = true;
     logic.OnShow(userData);
 
-    auto e = std::make_unique<ShowEntitySuccessEventArgs>();
     e->Entity = engine::Handle<EntityLogic>(&logic);
-    e->EntityLogicType = logicType;
     e->Duration = duration;
     e->UserData = userData;
     m_events.Fire(this, std::move(e));
@@ -258,7 +259,7 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
         Group& group = EnsureGroup(record.group);
         if (logic->GetTransform().Parent() != &group.root->GetTransform())
             logic->GetTransform().SetParent(&group.root->GetTransform(), false);
-        group.pool.push_back(Pooled{record.asset, record.logicType, record.logic});
+        group.pool.push_back(Pooled{std::move(record.asset), std::move(record.logicType), record.logic});
     }
 }
 
