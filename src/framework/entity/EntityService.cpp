@@ -12,6 +12,7 @@
 #include "framework/resource/ResourceService.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace framework {
 
@@ -103,8 +104,9 @@ void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator
         EntityLogic* logic = it->logic.Get();
         group.pool.erase(it);
         if (!logic) break;  // destroyed behind our back: load a fresh one
-        Record record{entityId, loading.asset, loading.group, loading.logicType,
-                      engine::Handle<EntityLogic>(logic)};
+        // The show is done with its strings: the record takes them.
+        Record record{entityId, std::move(loading.asset), std::move(loading.group),
+                      std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
         ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
         return;
     }
@@ -162,8 +164,8 @@ void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab)
         FailShow(loading, "Can not create entity logic '" + loading.logicType + "'.");
         return;
     }
-    Record record{loading.id, loading.asset, loading.group, loading.logicType,
-                  engine::Handle<EntityLogic>(logic)};
+    Record record{loading.id, std::move(loading.asset), std::move(loading.group),
+                  std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
     const float duration = static_cast<float>(m_engine.GetTime().unscaledTime) - loading.queuedAt;
     ShowInstance(std::move(record), *logic, true, loading.userData, duration);
 }
@@ -178,17 +180,17 @@ void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, 
     if (isNew) logic.OnInit(userData);
     record.updateSlot = m_updateOrder.size();
     m_updateOrder.emplace_back(&logic);
-    m_updating.push_back(1);
+    SetUpdating(record.updateSlot, true);
+    // The event takes its copy of the class name now: the show below may hide the entity again.
+    auto e = std::make_unique<ShowEntitySuccessEventArgs>();
+    e->EntityLogicType = record.logicType;
     const int id = record.id;
-    const std::string logicType = record.logicType;
     m_entities[id] = std::move(record);
     logic.m_available = true;
     logic.m_visible = true;
     logic.OnShow(userData);
 
-    auto e = std::make_unique<ShowEntitySuccessEventArgs>();
     e->Entity = engine::Handle<EntityLogic>(&logic);
-    e->EntityLogicType = logicType;
     e->Duration = duration;
     e->UserData = userData;
     m_events.Fire(this, std::move(e));
@@ -235,6 +237,7 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
     m_entities.erase(it);
     if (record.updateSlot < m_updateOrder.size()) {
         m_updateOrder[record.updateSlot].Reset();
+        SetUpdating(record.updateSlot, false);  // the pass skips a vacant slot with the resting ones
         ++m_vacantSlots;
     }
     EntityLogic* logic = record.logic.Get();
@@ -256,7 +259,7 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
         Group& group = EnsureGroup(record.group);
         if (logic->GetTransform().Parent() != &group.root->GetTransform())
             logic->GetTransform().SetParent(&group.root->GetTransform(), false);
-        group.pool.push_back(Pooled{record.asset, record.logicType, record.logic});
+        group.pool.push_back(Pooled{std::move(record.asset), std::move(record.logicType), record.logic});
     }
 }
 
@@ -316,9 +319,33 @@ void EntityService::DetachEntity(int childId, std::any userData) {
 
 void EntityService::SetEntityUpdates(int entityId, bool on) {
     auto it = m_entities.find(entityId);
-    KIV_ASSERT(it == m_entities.end() || it->second.updateSlot < m_updating.size());
-    if (it == m_entities.end() || it->second.updateSlot >= m_updating.size()) return;
-    m_updating[it->second.updateSlot] = on ? 1 : 0;
+    KIV_ASSERT(it == m_entities.end() || it->second.updateSlot < m_updateOrder.size());
+    if (it == m_entities.end() || it->second.updateSlot >= m_updateOrder.size()) return;
+    SetUpdating(it->second.updateSlot, on);
+}
+
+void EntityService::SetUpdating(size_t slot, bool on) {
+    if (slot / 64 >= m_updateBits.size()) m_updateBits.resize(slot / 64 + 1, 0);
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    m_updateBits[slot / 64] = on ? m_updateBits[slot / 64] | bit : m_updateBits[slot / 64] & ~bit;
+}
+
+bool EntityService::Updating(size_t slot) const {
+    return slot / 64 < m_updateBits.size() && (m_updateBits[slot / 64] >> (slot % 64) & 1) != 0;
+}
+
+size_t EntityService::NextUpdating(size_t from, size_t end) const {
+    // Most slots are resting foods or vacant: a word of flags says at once where the next one
+    // that updates is. The words are read afresh on each call, as an update may pause or hide
+    // others, and a show may add some.
+    size_t word = from / 64;
+    if (word >= m_updateBits.size()) return end;
+    uint64_t bits = m_updateBits[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word >= m_updateBits.size()) return end;
+        bits = m_updateBits[word];
+    }
+    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
 }
 
 void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
@@ -339,8 +366,7 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
     }
     // Entities shown during the pass wait for the next frame.
     const size_t count = m_updateOrder.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (!m_updating[i]) continue;
+    for (size_t i = NextUpdating(0, count); i < count; i = NextUpdating(i + 1, count)) {
         if (EntityLogic* logic = m_updateOrder[i].Get(); logic && logic->Available())
             logic->OnUpdate(elapseSeconds, realElapseSeconds);
     }
@@ -354,11 +380,12 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
             auto rec = m_entities.find(logic->EntityId());
             if (rec == m_entities.end() || !rec->second.logic.Is(logic)) continue;
             rec->second.updateSlot = out;
-            m_updating[out] = m_updating[i];
+            SetUpdating(out, Updating(i));
             m_updateOrder[out++] = m_updateOrder[i];
         }
         m_updateOrder.resize(out);
-        m_updating.resize(out);
+        m_updateBits.resize((out + 63) / 64);
+        if (out % 64 != 0) m_updateBits.back() &= (uint64_t{1} << (out % 64)) - 1;
         m_vacantSlots = 0;
     }
 }
@@ -368,7 +395,7 @@ void EntityService::Shutdown() {
     HideAllLoadingEntities();
     HideAllLoadedEntities();
     m_updateOrder.clear();
-    m_updating.clear();
+    m_updateBits.clear();
     m_vacantSlots = 0;
     m_groups.clear();
     m_prefabs.Clear();

@@ -16,7 +16,10 @@
 #include "kiv/ui/Forms.h"
 #include "kiv/ui/UIExtension.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace KivSpace {
 
@@ -40,6 +43,27 @@ PlayerEntity* PlayersRacer() {
 
 engine::Vec2 Flat(const engine::Vec3& v) {
     return {v.x, v.z};
+}
+
+// The distance to one food that may be taken in a row in track order, found near `at` along the
+// track; infinity if the row has none.
+float NearbySpotDistance(const std::vector<std::shared_ptr<FoodsLogic>>& spots, const engine::Vec2& at,
+                         float passedGate) {
+    const auto near = std::partition_point(spots.begin(), spots.end(),
+                                           [&](const auto& spot) { return spot->Position.z < at.y; });
+    auto takeable = [&](const FoodsLogic& spot) { return !spot.Empty && spot.Position.z >= passedGate; };
+    float d = std::numeric_limits<float>::infinity();
+    for (auto it = near; it != spots.end(); ++it)
+        if (takeable(**it)) {
+            d = glm::distance(Flat((*it)->Position), at);
+            break;
+        }
+    for (auto it = near; it != spots.begin();)
+        if (--it; takeable(**it)) {
+            d = std::min(d, glm::distance(Flat((*it)->Position), at));
+            break;
+        }
+    return d;
 }
 }  // namespace
 
@@ -176,11 +200,36 @@ void AutoPlayer::Steer(PlayerEntity& me) {
         }
     };
     FoodsManager& foods = *FoodsManager::Instance();
-    if (const FoodsManager::RowList* rows = foods.Rows(me.StageIndex))
+    const FoodsManager::RowList* rows = foods.Rows(me.StageIndex);
+    auto mine = [&](const FoodsRowComponent* row) {
+        return row && me.Data && row->FoodType == me.Data->FoodType;
+    };
+    // Any food it may take bounds the nearest one: the spots of a row in track order that lie
+    // further along the track than that cannot be the nearest, so only the stretch within the
+    // bound is looked at, in the list's order (the first of equally near ones still wins). The
+    // margin is wider than the rounding of a distance.
+    float bound = std::numeric_limits<float>::infinity();
+    if (rows)
         for (const auto& h : *rows)
-            if (const FoodsRowComponent* row = h.Get(); row && me.Data && row->FoodType == me.Data->FoodType)
-                for (const auto& spot : row->CachedFoodLogic)
+            if (const FoodsRowComponent* row = h.Get(); mine(row) && row->SpotsAlongTrack())
+                bound = std::min(bound, NearbySpotDistance(row->CachedFoodLogic, at, passedGate));
+    const float reach = bound * 1.0001f;
+    if (rows)
+        for (const auto& h : *rows) {
+            const FoodsRowComponent* row = h.Get();
+            if (!mine(row)) continue;
+            const auto& spots = row->CachedFoodLogic;
+            if (!row->SpotsAlongTrack()) {
+                for (const auto& spot : spots)
                     consider(*spot);
+                continue;
+            }
+            auto first = std::partition_point(spots.begin(), spots.end(), [&](const auto& spot) {
+                return spot->Position.z < passedGate || at.y - spot->Position.z > reach;
+            });
+            for (auto it = first; it != spots.end() && !((*it)->Position.z - at.y > reach); ++it)
+                consider(**it);
+        }
     for (const auto& spot : foods.PublicFoods.CachedFoodLogic)
         consider(*spot);
 
@@ -205,7 +254,8 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     const bool leads = me.PlayerLevel >= bestOther + LeadToFinish || late;
     const bool ready = leads || !haveTarget;
     bool throughGate = false;
-    if (const Gate gate = NextGate(me); gate.found) {
+    const Gate gate = NextGate(me);
+    if (gate.found) {
         // A gate ahead: through an open gap when it is time to go on, into a guard or a wall
         // it is strong enough for, and otherwise it keeps growing on this side.
         const bool strong = gate.fightable && (me.PlayerLevel >= gate.need + FightMargin ||
@@ -222,7 +272,7 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     const engine::Transform* finish = DataManager::Instance()->FinishTransform();
     // With nothing left to take and no gate it can pass, it walks on toward the line: between
     // two stages, or after a fall, the foods of the next stage lie that way.
-    if (!throughGate && finish && (!haveTarget || (ready && !NextGate(me).found))) {
+    if (!throughGate && finish && (!haveTarget || (ready && !gate.found))) {
         // Through the stages toward the line: a stage without foods left is crossed too.
         target = Flat(finish->Position());
         haveTarget = true;

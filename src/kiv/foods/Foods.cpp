@@ -15,22 +15,49 @@
 #include "kiv/racers/RacerShow.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace KivSpace {
 
 // Spot ---------------------------------------------------------------------------------------------
 
+void EmptySpots::Set(size_t slot, bool empty) {
+    if (slot / 64 >= m_bits.size()) m_bits.resize(slot / 64 + 1, 0);
+    uint64_t& word = m_bits[slot / 64];
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    if (((word & bit) != 0) == empty) return;
+    word ^= bit;
+    m_count += empty ? 1 : -1;
+}
+
+size_t EmptySpots::Next(size_t from, size_t end) const {
+    size_t word = from / 64;
+    if (word >= m_bits.size()) return end;
+    uint64_t bits = m_bits[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word >= m_bits.size()) return end;
+        bits = m_bits[word];
+    }
+    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+}
+
+void EmptySpots::Clear() {
+    m_count = 0;
+    m_bits.clear();
+}
+
 void FoodsLogic::SetEmpty(bool empty) {
     if (empty == Empty) return;
     Empty = empty;
-    if (m_emptyTally) *m_emptyTally += empty ? 1 : -1;
+    if (m_emptyIn) m_emptyIn->Set(m_emptySlot, empty);
 }
 
-void FoodsLogic::TallyEmptyIn(int* tally) {
-    if (m_emptyTally && Empty) --*m_emptyTally;
-    m_emptyTally = tally;
-    if (m_emptyTally && Empty) ++*m_emptyTally;
+void FoodsLogic::TallyEmptyIn(EmptySpots* set, size_t slot) {
+    if (m_emptyIn && Empty) m_emptyIn->Set(m_emptySlot, false);
+    m_emptyIn = set;
+    m_emptySlot = slot;
+    if (m_emptyIn && Empty) m_emptyIn->Set(m_emptySlot, true);
 }
 
 void FoodsLogic::ShowRender() {
@@ -103,7 +130,9 @@ FoodsRowComponent::~FoodsRowComponent() {
 }
 
 void FoodsRowComponent::AddSpot(std::shared_ptr<FoodsLogic> spot) {
-    spot->TallyEmptyIn(&m_emptySpots);
+    if (!CachedFoodLogic.empty() && spot->Position.z < CachedFoodLogic.back()->Position.z)
+        m_alongTrack = false;
+    spot->TallyEmptyIn(&m_emptySpots, CachedFoodLogic.size());
     CachedFoodLogic.push_back(std::move(spot));
 }
 
@@ -112,6 +141,8 @@ void FoodsRowComponent::ClearAllCached() {
     for (const auto& spot : CachedFoodLogic)
         spot->TallyEmptyIn(nullptr);
     CachedFoodLogic.clear();
+    m_emptySpots.Clear();
+    m_alongTrack = true;
 }
 
 FoodsLogic* FoodsRowComponent::GetFoodsLogic() {
@@ -124,8 +155,8 @@ FoodsLogic* FoodsRowComponent::GetFoodsLogic() {
 }
 
 bool FoodsRowComponent::FoodsIsEmpty() const {
-    return std::all_of(CachedFoodLogic.begin(), CachedFoodLogic.end(),
-                       [](const auto& s) { return s->Empty; });
+    // Every spot of the list is counted in the set while it is empty.
+    return m_emptySpots.Count() == static_cast<int>(CachedFoodLogic.size());
 }
 
 void FoodsRowComponent::AwakeRender(bool awake) {
@@ -137,9 +168,11 @@ void FoodsRowComponent::AwakeRender(bool awake) {
 
 void FoodsRowComponent::OnUpdate(float dt) {
     // A sleeping spot's refresh clock restarts when it wakes, so it need not run meanwhile; a spot
-    // that holds its food has no clock running. A row of full spots has nothing to count.
-    if (!m_awake || m_emptySpots == 0) return;
-    for (size_t i = 0; i < CachedFoodLogic.size(); ++i)
+    // that holds its food has no clock running, so only the empty ones are visited. The set is
+    // read afresh for each, as a refill may take or leave others through the entity service.
+    if (!m_awake || m_emptySpots.Count() == 0) return;
+    for (size_t i = m_emptySpots.Next(0, CachedFoodLogic.size()); i < CachedFoodLogic.size();
+         i = m_emptySpots.Next(i + 1, CachedFoodLogic.size()))
         CachedFoodLogic[i]->OnUpdate(dt);
 }
 

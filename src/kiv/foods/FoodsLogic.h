@@ -5,9 +5,27 @@
 #include "engine/core/Math.h"
 #include "kiv/data/ContactInterfaces.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace KivSpace {
+
+// The empty spots of one row, by their place in it: the row's refresh pass visits only these,
+// in the order of the row.
+class EmptySpots {
+public:
+    int Count() const { return m_count; }
+    void Set(size_t slot, bool empty);
+    // The first empty slot from `from` on, or `end` if none is before it.
+    size_t Next(size_t from, size_t end) const;
+    void Clear();
+
+private:
+    int m_count = 0;
+    std::vector<uint64_t> m_bits;
+};
 
 class FoodsLogic : public IFoodType, public std::enable_shared_from_this<FoodsLogic> {
 public:
@@ -36,14 +54,15 @@ public:
     void AwakeRender(bool awake);
     void OnUpdate(float dt);
     void RemoveSelf();
-    // Counts the spot in `tally` (its row's count of empty spots) while it is empty, and no longer
+    // Counts the spot in `set` (its row's empty spots, at `slot`) while it is empty, and no longer
     // in the one before; null counts it nowhere.
-    void TallyEmptyIn(int* tally);
+    void TallyEmptyIn(EmptySpots* set, size_t slot = 0);
 
 private:
     void RequestEntity(bool isPublic, const engine::Vec3& startPos);
     void SetEmpty(bool empty);
-    int* m_emptyTally = nullptr;
+    EmptySpots* m_emptyIn = nullptr;
+    size_t m_emptySlot = 0;
 };
 
 }  // namespace KivSpace

@@ -34,7 +34,9 @@ public:
     virtual void AddFoodLogic(const engine::Vec3& /*pos*/, const engine::Vec3& /*rot*/) {}
     void CachedMatEnum(int i) { MatEnum = static_cast<KivSpace::MatEnum>(i + 1); }
     void ClearAllCached();
-    int EmptySpots() const { return m_emptySpots; }
+    int EmptySpots() const { return m_emptySpots.Count(); }
+    // Whether its spots lie in track order, z never falling along the list (a level's rows do).
+    bool SpotsAlongTrack() const { return m_alongTrack; }
 
     // A row placed in a scene by hand: its object is named with its racer id and its children
     // are its spots.
@@ -49,7 +51,8 @@ protected:
     // What the last AwakeRender said: every spot of a row that was put to sleep (or never woken)
     // waits without a refresh, so such a row has nothing to count per frame.
     bool m_awake = false;
-    int m_emptySpots = 0;  // spots without their food, which run their refresh clocks
+    bool m_alongTrack = true;
+    KivSpace::EmptySpots m_emptySpots;  // spots without their food, which run their refresh clocks
 };
 
 class RandomFoodsRowComponent : public FoodsRowComponent {

@@ -5,12 +5,16 @@
 #include "kiv/racers/PlayerEntity.h"
 #include "kiv/ui/ColorManager.h"
 
+#include <cstring>
+
 namespace KivSpace {
 
 void LevelProgressEntity::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _targetRadio = 0.0f;
     Data = std::dynamic_pointer_cast<LevelProgressEntityData>(m_EntityData);
+    m_placed.Forget();
+    m_angleShown = false;
     m_owner = Data ? engine::Handle<PlayerEntity>(dynamic_cast<PlayerEntity*>(Data->Owner.Get())) : nullptr;
     ProgressbarRenderer = engine::Handle<engine::MeshRenderer>(
         GetGameObject().GetComponentInChildren<engine::MeshRenderer>(true));
@@ -27,10 +31,17 @@ void LevelProgressEntity::OnShow(const std::any& userData) {
 
 void LevelProgressEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     Entity::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (PlayerEntity* owner = Owner()) CachedTransform().SetPosition(owner->GetTransform().Position());
+    // A racer standing still, or a ring filled as far as it goes, writes what it wrote the frame
+    // before: those writes are skipped.
+    if (PlayerEntity* owner = Owner())
+        m_placed.SetPosition(CachedTransform(), owner->GetTransform().Position());
     _curtargetRadio += (_targetRadio - _curtargetRadio) * 0.1f;
-    PropertyBlock.SetFloat("_Angle", _curtargetRadio * 361.0f);
+    const float angle = _curtargetRadio * 361.0f;
+    if (m_angleShown && std::memcmp(&angle, &m_shownAngle, sizeof angle) == 0) return;
+    PropertyBlock.SetFloat("_Angle", angle);
     if (engine::MeshRenderer* r = ProgressbarRenderer.Get()) r->SetPropertyBlock(PropertyBlock);
+    m_angleShown = true;
+    m_shownAngle = angle;
 }
 
 void LevelProgressEntity::RefreshLevelScale(float scale) {

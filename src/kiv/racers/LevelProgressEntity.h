@@ -4,6 +4,7 @@
 
 #include "engine/render/Material.h"
 #include "kiv/data/Entity.h"
+#include "kiv/game/PlacedTransform.h"
 
 namespace engine {
 class MeshRenderer;
@@ -30,6 +31,10 @@ private:
     PlayerEntity* Owner() const { return m_owner.Get(); }
     // The racer the ring follows, looked up once when shown: the ring follows it every frame.
     engine::Handle<PlayerEntity> m_owner;
+    PlacedTransform m_placed;
+    // The fill last given to the renderer; its block holds it until the next show.
+    bool m_angleShown = false;
+    float m_shownAngle = 0.0f;
 };
 
 }  // namespace KivSpace

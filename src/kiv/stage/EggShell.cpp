@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace KivSpace {
 
@@ -27,7 +28,12 @@ constexpr float kRestSpeed = 0.05f;
 void ShellFlight::Step(float dt, const engine::Vec3& gravity) {
     if (!(dt > 0.0f)) return;
     velocity += gravity * dt;
-    velocity *= std::pow(1.0f - damping, dt);
+    if (dt != m_dragDt || damping != m_dragOf) {
+        m_drag = std::pow(1.0f - damping, dt);
+        m_dragDt = dt;
+        m_dragOf = damping;
+    }
+    velocity *= m_drag;
     position += velocity * dt;
     const float floor = groundY + halfThickness;
     if (position.y < floor) {
@@ -41,8 +47,14 @@ void ShellFlight::Step(float dt, const engine::Vec3& gravity) {
             spin = engine::Vec3(0.0f);
         }
     }
-    const float rate = glm::length(spin);
-    if (rate > 1e-6f) rotation = glm::normalize(glm::angleAxis(rate * dt, spin / rate) * rotation);
+    // Bit for bit, so that the kept turn is the very one the new inputs would make.
+    if (std::memcmp(&spin, &m_turnSpin, sizeof spin) != 0 || std::memcmp(&dt, &m_turnDt, sizeof dt) != 0) {
+        m_turnSpin = spin;
+        m_turnDt = dt;
+        m_turnRate = glm::length(spin);
+        if (m_turnRate > 1e-6f) m_turn = glm::angleAxis(m_turnRate * dt, spin / m_turnRate);
+    }
+    if (m_turnRate > 1e-6f) rotation = glm::normalize(m_turn * rotation);
 }
 
 void EggShellComponent::Read(const engine::Fields& fields) {
@@ -64,6 +76,7 @@ void EggShellEntity::OnShow(const std::any& userData) {
     engine::GameObject& self = GetGameObject();
     engine::GameObject* piece = self.ChildCount() > 0 ? self.GetChild(0) : nullptr;
     _chirldTransform = engine::Handle<engine::GameObject>(piece);
+    _placed.Forget();
     if (!piece) return;
     engine::Transform& t = piece->GetTransform();
     t.SetLocalPosition(engine::Vec3(0.0f));
@@ -122,7 +135,8 @@ void EggShellEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
             return physics ? physics->Gravity() : engine::Vec3(0.0f, -9.81f, 0.0f);
         }();
         _flight.Step(elapseSeconds, gravity);
-        piece->GetTransform().SetPositionAndRotation(_flight.position, _flight.rotation);
+        // A piece at rest writes the same pose every frame: that write is skipped.
+        _placed.SetPositionAndRotation(piece->GetTransform(), _flight.position, _flight.rotation);
     }
     _keepTime -= elapseSeconds;
     if (_keepTime <= 0.0f) HideSelf();

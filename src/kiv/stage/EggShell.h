@@ -7,7 +7,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "kiv/data/Entity.h"
+#include "kiv/game/PlacedTransform.h"
 
+#include <limits>
 #include <memory>
 
 namespace KivSpace {
@@ -37,6 +39,17 @@ struct ShellFlight {
 
     void Step(float dt, const engine::Vec3& gravity);
     bool Grounded() const { return position.y <= groundY + halfThickness + 1e-4f; }
+
+private:
+    // The step's costly terms for the inputs they were last made of: frames keep one length, and
+    // a piece in the air keeps its drag and its spin, so they are made again only on a change.
+    float m_dragDt = -1.0f;
+    float m_dragOf = std::numeric_limits<float>::quiet_NaN();
+    float m_drag = 1.0f;
+    engine::Vec3 m_turnSpin{0.0f};
+    float m_turnDt = -1.0f;
+    float m_turnRate = 0.0f;
+    engine::Quat m_turn{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class EggShellEntity : public Entity {
@@ -45,6 +58,7 @@ public:
     float _keepTime = 1.0f;
     engine::Handle<engine::GameObject> _chirldTransform;  // the moving piece (its object)
     ShellFlight _flight;
+    PlacedTransform _placed;  // the piece's last pose
 
     engine::Vec3 Velocity() const { return _flight.velocity; }
 

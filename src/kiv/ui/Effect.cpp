@@ -20,6 +20,7 @@ void Effect::OnShow(const std::any& userData) {
     Entity::OnShow(userData);
     _effectData = std::dynamic_pointer_cast<EffectData>(m_EntityData);
     _cachedEntity.Reset();
+    m_placed.Forget();
     _elapseSeconds = 0.0f;
     if (!_effectData) {
         s_log.Error("Effect data is invalid.");
@@ -51,10 +52,10 @@ void Effect::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 void Effect::FollowTargets() {
     engine::Transform& t = CachedTransform();
     if (const Entity* entity = _cachedEntity.Get(); entity && entity->Available())
-        t.SetPosition(entity->CachedTransform().Position() + _effectData->Offset);
+        m_placed.SetPosition(t, entity->CachedTransform().Position() + _effectData->Offset);
     // A target transform wins over a target entity.
     if (const engine::GameObject* target = _effectData->Target.Get())
-        t.SetPosition(target->GetTransform().Position() + _effectData->Offset);
+        m_placed.SetPosition(t, target->GetTransform().Position() + _effectData->Offset);
 }
 
 }  // namespace KivSpace

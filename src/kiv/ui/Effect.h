@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "kiv/data/Entity.h"
 #include "kiv/data/EntityData.h"
+#include "kiv/game/PlacedTransform.h"
 
 #include <memory>
 
@@ -28,6 +29,7 @@ public:
 
 private:
     void FollowTargets();
+    PlacedTransform m_placed;  // where it was put last: one at rest beside a still target skips the write
 };
 
 }  // namespace KivSpace

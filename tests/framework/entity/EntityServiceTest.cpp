@@ -199,6 +199,53 @@ TEST_F(EntityServiceTest, UpdatesKeepTheShowOrderAndPausesThroughManyHidesAndRes
     EXPECT_EQ(order, (std::vector<int>{3, 8, 9, 10, 11, 3, 8, 9, 10, 11}));
 }
 
+TEST_F(EntityServiceTest, UpdatesOfManyEntitiesFollowTheirPausesAcrossHidesAndTheSqueeze) {
+    // Enough entities for several words of update flags; most of them paused, like resting foods.
+    constexpr int kCount = 200;
+    std::vector<int> order;
+    Show(1, kCube);
+    Frames(1);  // the asset is read
+    for (int id = 2; id <= kCount; ++id)
+        Show(id, kCube);
+    Frames(1);
+    for (int id = 1; id <= kCount; ++id)
+        Get(id)->onUpdate = [&order, id] { order.push_back(id); };
+    const auto updating = [](int id) {
+        return id % 7 == 0 || id == 1 || id == 64 || id == 65 || id == kCount;
+    };
+    for (int id = 1; id <= kCount; ++id)
+        if (!updating(id)) Entities().SetEntityUpdates(id, false);
+    const auto expected = [&](auto shown) {
+        std::vector<int> ids;
+        for (int id = 1; id <= kCount; ++id)
+            if (shown(id) && updating(id)) ids.push_back(id);
+        return ids;
+    };
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, expected([](int) { return true; }));
+
+    // Hide more than half of them (the list is squeezed), some updating and some paused; an
+    // entity paused before the squeeze stays paused after it.
+    const auto kept = [](int id) { return id % 3 == 0 || id > 180; };
+    for (int id = 1; id <= kCount; ++id)
+        if (!kept(id)) Entities().HideEntity(id);
+    Frames(1);
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, expected(kept));
+    // A pooled instance shown again updates after all the others, once.
+    Show(kCount + 1, kCube);
+    Get(kCount + 1)->onUpdate = [&order] { order.push_back(kCount + 1); };
+    Entities().SetEntityUpdates(3, true);
+    order.clear();
+    Frames(1);
+    std::vector<int> want = expected([&](int id) { return kept(id) || id == 3; });
+    want.insert(want.begin(), 3);
+    want.push_back(kCount + 1);
+    EXPECT_EQ(order, want);
+}
+
 TEST_F(EntityServiceTest, ShowingAnIdThatIsShownOrStillLoadingFails) {
     Show(1, kCube, 1);
     Show(1, kBall, 2);  // still loading

@@ -201,6 +201,76 @@ TEST_F(FoodsFixture, ATakenRowFoodComesBackAfterTheRefreshTimeOnlyWhileAwake) {
     EXPECT_EQ(rows[1][0]->EmptySpots(), 3);  // a stage not reached yet: all empty
 }
 
+TEST(EmptySpots, TheSetFindsItsSlotsInOrderAcrossWordsAndCountsEachOnce) {
+    KivSpace::EmptySpots set;
+    const std::vector<size_t> slots = {0, 5, 10, 63, 64, 65, 127, 200};
+    for (size_t slot : slots) {
+        set.Set(slot, true);
+        set.Set(slot, true);  // a second time counts nothing
+    }
+    EXPECT_EQ(set.Count(), static_cast<int>(slots.size()));
+    std::vector<size_t> seen;
+    for (size_t i = set.Next(0, 300); i < 300; i = set.Next(i + 1, 300))
+        seen.push_back(i);
+    EXPECT_EQ(seen, slots);
+    EXPECT_EQ(set.Next(40, 300), 63u);
+    EXPECT_EQ(set.Next(66, 300), 127u);
+    EXPECT_EQ(set.Next(66, 100), 100u);  // none before the end
+    EXPECT_EQ(set.Next(201, 300), 300u);
+    set.Set(64, false);
+    set.Set(64, false);
+    set.Set(300, false);  // never set: nothing to take away
+    EXPECT_EQ(set.Count(), static_cast<int>(slots.size()) - 1);
+    EXPECT_EQ(set.Next(11, 300), 63u);
+    EXPECT_EQ(set.Next(64, 300), 65u);
+    set.Clear();
+    EXPECT_EQ(set.Count(), 0);
+    EXPECT_EQ(set.Next(0, 300), 300u);
+}
+
+TEST_F(FoodsFixture, OnlyTheTakenSpotsOfARowRunTheirClocksAndRefillInTurn) {
+    foods->AwakeStage1Foods();
+    KivSpace::FoodsRowComponent& row = *rows[0][0];
+    for (int k = 3; k < 140; ++k)  // spots over several words of the row's set
+        foods->AddRowCompFoods({k * 1.0f, 0, 0}, {0, 0, 0}, 0, StageIndex::Stage1);
+    const int count = static_cast<int>(row.CachedFoodLogic.size());
+    for (int k = 3; k < count; ++k)
+        Spot(0, 0, k).AwakeRender(true);
+    ASSERT_EQ(row.EmptySpots(), 0);
+    const float refresh = KivSpace::DataManager::Instance()->FoodAutoRefreshTime;
+    const std::vector<int> early = {1, 63, 64, 139};
+    const std::vector<int> late = {0, 70, 128};
+    for (int k : early)
+        Spot(0, 0, k).HideRender();
+    foods->Update(refresh * 0.6f);
+    for (int k : late)
+        Spot(0, 0, k).HideRender();
+    EXPECT_EQ(row.EmptySpots(), static_cast<int>(early.size() + late.size()));
+    foods->Update(refresh * 0.6f);  // the early ones are due, the late ones not yet
+    for (int k = 0; k < count; ++k) {
+        const bool empty = std::find(late.begin(), late.end(), k) != late.end();
+        ASSERT_EQ(Spot(0, 0, k).Empty, empty) << k;
+    }
+    EXPECT_EQ(row.EmptySpots(), static_cast<int>(late.size()));
+    EXPECT_FALSE(row.FoodsIsEmpty());
+    foods->Update(refresh * 0.6f);
+    EXPECT_EQ(row.EmptySpots(), 0);
+    for (int k = 0; k < count; ++k)
+        Spot(0, 0, k).AwakeRender(false);
+    EXPECT_TRUE(row.FoodsIsEmpty());
+}
+
+TEST_F(FoodsFixture, ARowKnowsWhetherItsSpotsLieInTrackOrder) {
+    KivSpace::FoodsRowComponent& row = *rows[1][0];
+    EXPECT_TRUE(row.SpotsAlongTrack());  // side by side at one z
+    foods->AddRowCompFoods({0, 0, 25.0f}, {0, 0, 0}, 0, StageIndex::Stage2);
+    EXPECT_TRUE(row.SpotsAlongTrack());
+    foods->AddRowCompFoods({0, 0, 24.0f}, {0, 0, 0}, 0, StageIndex::Stage2);  // one behind the last
+    EXPECT_FALSE(row.SpotsAlongTrack());
+    row.ClearAllCached();
+    EXPECT_TRUE(row.SpotsAlongTrack());
+}
+
 TEST_F(FoodsFixture, ASpotOutlivingItsRowsListCountsNowhere) {
     foods->AwakeStage1Foods();
     KivSpace::FoodsRowComponent& row = *rows[0][0];
