@@ -103,6 +103,13 @@ std::string_view JsonLine::Text() {
 
 // JsonlJournal -----------------------------------------------------------------------------------
 
+JsonlJournal::JsonlJournal(std::filesystem::path file) : m_file(std::move(file)) {
+    // The data folder may not be made yet (a first run, a bench's fresh folder): the records must
+    // not be lost for want of it. Made here, not at the first line, which may come in play.
+    std::error_code ec;
+    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
+}
+
 JsonlJournal::JsonlJournal(JsonlJournal&& other) noexcept
     : m_file(std::move(other.m_file)), m_fd(std::exchange(other.m_fd, -1)), m_failed(other.m_failed) {}
 
@@ -123,10 +130,6 @@ JsonlJournal::~JsonlJournal() {
 void JsonlJournal::WriteText(std::string_view text) {
     if (m_file.empty() || m_failed) return;
     if (m_fd < 0) {
-        // The data folder may not be made yet (a first run, a bench's fresh folder): the records
-        // must not be lost for want of it.
-        std::error_code ec;
-        if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
         m_fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             s_log.Error("Can not open '{}' for writing ({}); its records are dropped.", m_file.string(),

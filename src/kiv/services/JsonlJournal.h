@@ -41,7 +41,7 @@ private:
 class JsonlJournal {
 public:
     JsonlJournal() = default;
-    explicit JsonlJournal(std::filesystem::path file) : m_file(std::move(file)) {}
+    explicit JsonlJournal(std::filesystem::path file);
 
     JsonlJournal(JsonlJournal&& other) noexcept;
     JsonlJournal& operator=(JsonlJournal&& other) noexcept;
