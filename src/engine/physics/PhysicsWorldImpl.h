@@ -71,6 +71,8 @@ struct PhysicsWorld::Impl {
         unsigned parentVersion = 0;
         Vec3 localPosition{0.0f};
         Vec3 localScale{1.0f};
+        Vec3 scale{1.0f};  // the world scale the last sync gave its shapes
+        bool scaleKnown = false;
 
         void OnTransformChanged(Transform& t) override {
             if (queued || !alive) return;

@@ -317,4 +317,43 @@ TEST(RescaledShapes, AreMetAtTheirNewSizeEveryStep) {
     }
 }
 
+TEST(RescaledShapes, FollowTheirParentsScaleWhateverHappensBeforeTheNextStep) {
+    // A part under a root, synced at scale 1; then the root grows and, before the next step, the
+    // part changes in other ways as well. Its sphere (radius 0.5 at scale 1) must be met at the
+    // new size.
+    enum class Then { kNothing, kAddCollider, kRemoveCollider, kMovePart };
+    for (const Then then : {Then::kNothing, Then::kAddCollider, Then::kRemoveCollider, Then::kMovePart}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        engine::Engine engine;
+        engine::PhysicsWorld world(engine);
+        GameObject& root = engine.CreateObject("root");
+        GameObject& part = engine.CreateObject("part", &root);
+        part.AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+        auto* extra = part.AddComponent<engine::SphereCollider>();
+        extra->SetRadius(0.1f);
+        extra->SetCenter(Vec3(0.0f, 5.0f, 0.0f));
+        engine.Frame(0.02f);
+        root.GetTransform().SetLocalScale(Vec3(3.0f));
+        switch (then) {
+            case Then::kNothing:
+                break;
+            case Then::kAddCollider:
+                part.AddComponent<engine::SphereCollider>()->SetCenter(Vec3(0.0f, 9.0f, 0.0f));
+                break;
+            case Then::kRemoveCollider:
+                extra->SetEnabled(false);
+                break;
+            case Then::kMovePart:
+                part.GetTransform().SetLocalPosition(Vec3(0.0f, 0.0f, 0.0f));
+                break;
+        }
+        engine.Frame(0.02f);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f,
+                                  engine::PhysicsWorld::kAllLayers, hit));
+        EXPECT_NEAR(hit.point.z, -1.5f, 1e-3f);
+        engine.Shutdown();
+    }
+}
+
 }  // namespace
