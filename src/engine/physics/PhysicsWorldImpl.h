@@ -293,6 +293,7 @@ struct PhysicsWorld::Impl {
     // Sync (WorldSync.cpp) ------------------------------------------------------------------------------
 
     void RememberLocal(Node& n);
+    static void RememberPose(Node& n, const Transform& t, const Transform* parent);
     static bool OnlyTurned(const Node& n);
     void ComputePose(Slot& s);
     void SyncSlot(int index, const Vec3& scale, bool forced);

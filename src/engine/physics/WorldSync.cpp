@@ -23,16 +23,20 @@ bool NearlyEqual(const Quat& a, const Quat& b) {
 
 }  // namespace
 
+void PhysicsWorld::Impl::RememberPose(Node& n, const Transform& t, const Transform* parent) {
+    n.parent = parent;
+    n.parentVersion = parent ? parent->Version() : 0;
+    n.localPosition = t.LocalPosition();
+    n.localScale = t.LocalScale();
+}
+
 void PhysicsWorld::Impl::RememberLocal(Node& n) {
     // A node waiting for its sync keeps what its shapes last saw: the sync compares the
     // transform with it (a collider that goes between a parent's rescale and the step must not
     // make the rescale look like a mere turn).
     if (!n.queued) {
         const Transform& t = n.object->GetTransform();
-        n.parent = t.Parent();
-        n.parentVersion = n.parent ? n.parent->Version() : 0;
-        n.localPosition = t.LocalPosition();
-        n.localScale = t.LocalScale();
+        RememberPose(n, t, t.Parent());
         // Only a sync knows the world scale that goes with what is remembered here.
         n.scaleKnown = false;
     }
@@ -164,7 +168,9 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
     const Vec3 scale = n.scale;
     for (size_t i = 0; i < n.colliders.size(); ++i)
         SyncSlot(n.colliders[i], scale, false);
-    RememberLocal(n);
+    // Only the pose: whether the node's shapes can see a turn changes with its colliders and
+    // body, and every change of those remembers it anew.
+    RememberPose(n, t, parent);
     n.scaleKnown = true;
 }
 
