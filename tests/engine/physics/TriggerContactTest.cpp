@@ -277,7 +277,7 @@ TEST_F(TriggerContacts, ComponentsHearTheKindsTheyHandleInTheirOrder) {
     // object's component order, whichever kinds came before. Same pass as the first test:
     // enter at step 4, stays 5 to 11, exit at 12.
     std::vector<std::string> heard;
-    GameObject& box = Box("box", Vec3(0.0f), Vec3(2.0f), "Default", true);
+    Box("box", Vec3(0.0f), Vec3(2.0f), "Default", true);
     GameObject& sphere = Sphere("sphere", Vec3(-3.0f, 0.0f, 0.0f), 0.5f);
     MakeKinematic(sphere);
     sphere.AddComponent<Mover>()->velocity = Vec3(20.0f, 0.0f, 0.0f);
