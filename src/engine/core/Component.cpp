@@ -17,6 +17,15 @@ void Component::LateUpdate(float) {
 void Component::FixedUpdate(float) {
     m_unusedTicks |= kTickFixedUpdate;
 }
+void Component::OnTriggerEnter(Collider&) {
+    m_unusedTriggers |= kTriggerEnter;
+}
+void Component::OnTriggerStay(Collider&) {
+    m_unusedTriggers |= kTriggerStay;
+}
+void Component::OnTriggerExit(Collider&) {
+    m_unusedTriggers |= kTriggerExit;
+}
 
 // Only a component made on an object (AddComponent, a file) has these; asking one made on its
 // own is a mistake of the caller.

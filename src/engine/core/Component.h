@@ -55,10 +55,16 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // Trigger contacts of this object's colliders (delivered by the physics world).
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Trigger contacts of this object's colliders (delivered by the physics world). Like the
+    // ticks, the base versions note that they are not overridden, and the world stops calling
+    // them: most objects that touch triggers (foods by the thousand) handle no trigger event.
+    // An override must not call the base version.
+    enum TriggerKind : uint8_t { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnTriggerStay(Collider& other);
+    virtual void OnTriggerExit(Collider& other);
+    // False once the base version of that trigger hook was called: the component ignores it.
+    bool MayHandleTrigger(TriggerKind kind) const { return (m_unusedTriggers & kind) == 0; }
 
     // Reads the component's fields from a scene or prefab file.
     virtual void Read(const Fields& /*fields*/) {}
@@ -86,6 +92,7 @@ private:
     bool m_destroyed = false;
     uint8_t m_tickMask = kTickAll;
     uint8_t m_unusedTicks = kTickNone;  // base hooks that were called, so are not overridden
+    uint8_t m_unusedTriggers = 0;       // the same for the trigger hooks
     int m_tickSlot[3] = {-1, -1, -1};
 };
 

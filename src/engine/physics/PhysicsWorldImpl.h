@@ -19,6 +19,7 @@
 #include "engine/physics/TriggerPairs.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -39,6 +40,18 @@ enum ObjectKind : int { kSlotObject = 0, kBodyObject = 1 };
 }  // namespace physics
 
 struct PhysicsWorld::Impl {
+    // The capsule of the capsule queries, set to each query's size: every racer sweeps and tests
+    // a capsule several times a step, and building a shape each time costs more than the test of
+    // a query that finds nothing.
+    struct QueryCapsule final : btCapsuleShape {
+        QueryCapsule() : btCapsuleShape(0.5f, 1.0f) {}
+        // Leaves the shape as btCapsuleShape(radius, height) would be: its margin is its radius.
+        void Set(btScalar radius, btScalar height) {
+            m_collisionMargin = radius;
+            m_implicitShapeDimensions.setValue(radius, 0.5f * height, radius);
+        }
+    };
+
     // One per scene object that carries colliders, a rigid body or a character controller. It is
     // the object's Transform listener: a move queues the node for the next sync.
     struct Node final : TransformListener {
@@ -58,6 +71,8 @@ struct PhysicsWorld::Impl {
         unsigned parentVersion = 0;
         Vec3 localPosition{0.0f};
         Vec3 localScale{1.0f};
+        Vec3 scale{1.0f};  // the world scale the last sync gave its shapes
+        bool scaleKnown = false;
 
         void OnTransformChanged(Transform& t) override {
             if (queued || !alive) return;
@@ -169,6 +184,9 @@ struct PhysicsWorld::Impl {
     physics::TreeStack contactStack;
     mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+    // Shared by the capsule queries, which never run inside one another.
+    mutable QueryCapsule queryCapsule;
+    mutable btCollisionObject queryProbe;
     // Leaves of the resting solid tree around the places the last few queries looked, in the
     // order a walk of the tree visits them: every racer casts, sweeps and tests against the same
     // few ground boxes step after step, and a short list filtered by the query's own test finds
@@ -275,6 +293,7 @@ struct PhysicsWorld::Impl {
     // Sync (WorldSync.cpp) ------------------------------------------------------------------------------
 
     void RememberLocal(Node& n);
+    static void RememberPose(Node& n, const Transform& t, const Transform* parent);
     static bool OnlyTurned(const Node& n);
     void ComputePose(Slot& s);
     void SyncSlot(int index, const Vec3& scale, bool forced);

@@ -18,7 +18,18 @@ constexpr int kIncrementalPasses = 16;
 
 void PhysicsWorld::Impl::UpdateBounds(int index) {
     Slot& s = slots[static_cast<size_t>(index)];
-    s.shape.shape->getAabb(s.object->getWorldTransform(), s.aabbMin, s.aabbMax);
+    const btCollisionShape& shape = *s.shape.shape;
+    const btTransform& at = s.object->getWorldTransform();
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // Most moving colliders are spheres (racers' triggers, foods in flight): Bullet's own
+        // bounds of a sphere, without the virtual calls.
+        const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 extent(r, r, r);
+        s.aabbMin = at.getOrigin() - extent;
+        s.aabbMax = at.getOrigin() + extent;
+    } else {
+        shape.getAabb(at, s.aabbMin, s.aabbMax);
+    }
     btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
     btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
     if (!s.leaf) {

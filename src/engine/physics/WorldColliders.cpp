@@ -29,6 +29,7 @@ PhysicsWorld::Impl::Node& PhysicsWorld::Impl::NodeFor(GameObject& object) {
     n.colliders.clear();
     n.body = -1;
     n.movers = 0;
+    n.scaleKnown = false;
     nodeOf[&object] = &n;
     object.GetTransform().SetListener(&n);
     return n;

@@ -258,12 +258,17 @@ void PhysicsWorld::Impl::DeliverTo(const Event& e, bool toA) {
     if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) return;
     const Slot& self = slots[static_cast<size_t>(toA ? e.a : e.b)];
     GameObject& object = *self.node->object;
-    Collider* other = slots[static_cast<size_t>(toA ? e.b : e.a)].collider;
+    static constexpr Component::TriggerKind kKinds[] = {Component::kTriggerEnter, Component::kTriggerStay,
+                                                        Component::kTriggerExit};
+    const Component::TriggerKind kind = kKinds[e.kind];
     // Components live until the end of the frame even when destroyed now, so the list can be
-    // walked while the callbacks change it.
+    // walked while the callbacks change it. Those known to ignore this event are left out: the
+    // call would do nothing.
     const size_t begin = receivers.size();
     for (const auto& c : object.Components())
-        receivers.push_back(c.get());
+        if (c->MayHandleTrigger(kind)) receivers.push_back(c.get());
+    if (receivers.size() == begin) return;
+    Collider* other = slots[static_cast<size_t>(toA ? e.b : e.a)].collider;
     for (size_t k = begin; k < receivers.size(); ++k) {
         if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) break;
         Component* c = receivers[k];

@@ -246,7 +246,8 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
                                 uint32_t layerMask, const GameObject* ignore, SweepHit& hit) const {
     Impl& w = *m_impl;
     w.SyncDirty();
-    btCapsuleShape capsule(radius, std::max(height - 2.0f * radius, 0.0f));
+    btCapsuleShape& capsule = w.queryCapsule;
+    w.queryCapsule.Set(radius, std::max(height - 2.0f * radius, 0.0f));
     const btTransform fromT(btQuaternion::getIdentity(), ToBt(from));
     const btTransform toT(btQuaternion::getIdentity(), ToBt(to));
     btVector3 boxMin;
@@ -280,8 +281,9 @@ Vec3 PhysicsWorld::CapsulePenetration(const Vec3& center, float radius, float he
                                       const GameObject* ignore) const {
     Impl& w = *m_impl;
     w.SyncDirty();
-    btCapsuleShape capsule(radius, std::max(height - 2.0f * radius, 0.0f));
-    btCollisionObject probe;
+    btCapsuleShape& capsule = w.queryCapsule;
+    w.queryCapsule.Set(radius, std::max(height - 2.0f * radius, 0.0f));
+    btCollisionObject& probe = w.queryProbe;
     probe.setCollisionShape(&capsule);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     btVector3 aabbMin;

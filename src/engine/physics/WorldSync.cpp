@@ -23,12 +23,23 @@ bool NearlyEqual(const Quat& a, const Quat& b) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::RememberLocal(Node& n) {
-    const Transform& t = n.object->GetTransform();
-    n.parent = t.Parent();
-    n.parentVersion = n.parent ? n.parent->Version() : 0;
+void PhysicsWorld::Impl::RememberPose(Node& n, const Transform& t, const Transform* parent) {
+    n.parent = parent;
+    n.parentVersion = parent ? parent->Version() : 0;
     n.localPosition = t.LocalPosition();
     n.localScale = t.LocalScale();
+}
+
+void PhysicsWorld::Impl::RememberLocal(Node& n) {
+    // A node waiting for its sync keeps what its shapes last saw: the sync compares the
+    // transform with it (a collider that goes between a parent's rescale and the step must not
+    // make the rescale look like a mere turn).
+    if (!n.queued) {
+        const Transform& t = n.object->GetTransform();
+        RememberPose(n, t, t.Parent());
+        // Only a sync knows the world scale that goes with what is remembered here.
+        n.scaleKnown = false;
+    }
     n.turnInvariant = n.body < 0 && !n.colliders.empty();
     for (int c : n.colliders) {
         const Collider& collider = *slots[static_cast<size_t>(c)].collider;
@@ -145,10 +156,22 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
             dynamics.updateSingleAabb(b.body.get());
         }
     }
-    const Vec3 scale = glm::abs(t.LossyScale());
+    // The world scale is the product of the local scales up the tree: unchanged while the node's
+    // own local scale and its parent are as the last sync saw them (any change above the parent
+    // moves the parent's version).
+    const Transform* parent = t.Parent();
+    if (!n.scaleKnown || parent != n.parent || (parent ? parent->Version() : 0) != n.parentVersion ||
+        t.LocalScale() != n.localScale) {
+        n.scale = glm::abs(t.LossyScale());
+        n.scaleKnown = true;
+    }
+    const Vec3 scale = n.scale;
     for (size_t i = 0; i < n.colliders.size(); ++i)
         SyncSlot(n.colliders[i], scale, false);
-    RememberLocal(n);
+    // Only the pose: whether the node's shapes can see a turn changes with its colliders and
+    // body, and every change of those remembers it anew.
+    RememberPose(n, t, parent);
+    n.scaleKnown = true;
 }
 
 void PhysicsWorld::Impl::SyncDirty() {

@@ -198,6 +198,34 @@ TEST_F(Raycasts, AMovingSolidStaysInSightWhileOtherMovingCollidersGo) {
     EXPECT_GT(world.CapsulePenetration(Vec3(6.0f, 2.9f, 0.0f), 0.5f, 2.0f, solid, nullptr).y, 0.05f);
 }
 
+TEST_F(Raycasts, EachCapsuleQueryHasItsOwnSize) {
+    // Queries one after another, each with another size: each meets the ground (top 0, away from
+    // the crate) where its own capsule's bottom, height / 2 below its centre, would.
+    struct SizeCase {
+        float radius;
+        float height;
+    };
+    const SizeCase cases[] = {{0.5f, 2.0f}, {0.25f, 1.0f}, {1.0f, 3.0f}, {0.25f, 2.0f}, {0.4f, 0.8f}};
+    const uint32_t solid = Mask({"Default", "Ground"});
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", height " << c.height);
+        engine::SweepHit hit;
+        ASSERT_TRUE(world.SweepCapsule(Vec3(5.0f, 10.0f, 0.0f), Vec3(5.0f, -1.0f, 0.0f), c.radius, c.height,
+                                       solid, nullptr, hit));
+        EXPECT_EQ(hit.collider->GetGameObject().Name(), "Ground");
+        EXPECT_NEAR(hit.fraction * 11.0f, 10.0f - c.height * 0.5f, 0.02f);
+        // Sunk 0.2 into the ground: pushed 0.2 up.
+        const Vec3 push = world.CapsulePenetration(Vec3(5.0f, c.height * 0.5f - 0.2f, 0.0f), c.radius,
+                                                   c.height, solid, nullptr);
+        EXPECT_NEAR(push.y, 0.2f, 0.02f);
+        EXPECT_NEAR(push.x, 0.0f, 1e-3f);
+        // Just clear of it: no push.
+        EXPECT_EQ(world.CapsulePenetration(Vec3(5.0f, c.height * 0.5f + 0.05f, 0.0f), c.radius, c.height,
+                                           solid, nullptr),
+                  Vec3(0.0f));
+    }
+}
+
 TEST(PhysicsWorldLifetime, AWorldMadeLaterTakesInWhatIsThereAndOneGoneFirstLetsGo) {
     engine::Engine engine;
     GameObject& ground = engine.CreateObject("Ground");
@@ -285,6 +313,45 @@ TEST(RescaledShapes, AreMetAtTheirNewSizeEveryStep) {
             // Bullet's ray test against small boxes is good to about a hundredth.
             EXPECT_NEAR(hit.point.z, -0.5f * scale, 1e-2f) << "scale " << scale;
         }
+        engine.Shutdown();
+    }
+}
+
+TEST(RescaledShapes, FollowTheirParentsScaleWhateverHappensBeforeTheNextStep) {
+    // A part under a root, synced at scale 1; then the root grows and, before the next step, the
+    // part changes in other ways as well. Its sphere (radius 0.5 at scale 1) must be met at the
+    // new size.
+    enum class Then { kNothing, kAddCollider, kRemoveCollider, kMovePart };
+    for (const Then then : {Then::kNothing, Then::kAddCollider, Then::kRemoveCollider, Then::kMovePart}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        engine::Engine engine;
+        engine::PhysicsWorld world(engine);
+        GameObject& root = engine.CreateObject("root");
+        GameObject& part = engine.CreateObject("part", &root);
+        part.AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+        auto* extra = part.AddComponent<engine::SphereCollider>();
+        extra->SetRadius(0.1f);
+        extra->SetCenter(Vec3(0.0f, 5.0f, 0.0f));
+        engine.Frame(0.02f);
+        root.GetTransform().SetLocalScale(Vec3(3.0f));
+        switch (then) {
+            case Then::kNothing:
+                break;
+            case Then::kAddCollider:
+                part.AddComponent<engine::SphereCollider>()->SetCenter(Vec3(0.0f, 9.0f, 0.0f));
+                break;
+            case Then::kRemoveCollider:
+                extra->SetEnabled(false);
+                break;
+            case Then::kMovePart:
+                part.GetTransform().SetLocalPosition(Vec3(0.0f, 0.0f, 0.0f));
+                break;
+        }
+        engine.Frame(0.02f);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(Vec3(0.0f, 0.0f, -10.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f,
+                                  engine::PhysicsWorld::kAllLayers, hit));
+        EXPECT_NEAR(hit.point.z, -1.5f, 1e-3f);
         engine.Shutdown();
     }
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,6 +232,75 @@ TEST_F(TriggerContacts, CallbacksMayDestroyAndDisableDuringDelivery) {
     EXPECT_EQ(world.ContactCount(), 0);
     EXPECT_EQ(world.ColliderCount(), 1);  // the racer; the foods are gone and the door is off
     EXPECT_EQ(onRacer->Joined(), "Enter:door@1 ");
+}
+
+// Hears one kind of trigger event only, into a list shared with the other components.
+class OneKind : public engine::Component {
+public:
+    OneKind(std::vector<std::string>& sink, std::string label, int kind)
+        : m_sink(sink), m_label(std::move(label)), m_kind(kind) {}
+    void OnTriggerEnter(engine::Collider&) override { Hear(kTriggerEnter, "enter"); }
+    void OnTriggerStay(engine::Collider&) override { Hear(kTriggerStay, "stay"); }
+    void OnTriggerExit(engine::Collider&) override { Hear(kTriggerExit, "exit"); }
+
+private:
+    void Hear(int kind, const char* what) {
+        if (kind == m_kind) m_sink.push_back(m_label + " " + what);
+    }
+    std::vector<std::string>& m_sink;
+    std::string m_label;
+    int m_kind;
+};
+
+class EnterOnly : public engine::Component {
+public:
+    explicit EnterOnly(std::vector<std::string>& sink) : m_sink(sink) {}
+    void OnTriggerEnter(engine::Collider&) override { m_sink.push_back("enter-only enter"); }
+
+private:
+    std::vector<std::string>& m_sink;
+};
+
+class ExitOnly : public engine::Component {
+public:
+    ExitOnly(std::vector<std::string>& sink, std::string label) : m_sink(sink), m_label(std::move(label)) {}
+    void OnTriggerExit(engine::Collider&) override { m_sink.push_back(m_label + " exit"); }
+
+private:
+    std::vector<std::string>& m_sink;
+    std::string m_label;
+};
+
+TEST_F(TriggerContacts, ComponentsHearTheKindsTheyHandleInTheirOrder) {
+    // Components that handle some kinds only sit between ones that handle none (the collider,
+    // the body, the mover) and ones that handle all; each event reaches its handlers in the
+    // object's component order, whichever kinds came before. Same pass as the first test:
+    // enter at step 4, stays 5 to 11, exit at 12.
+    std::vector<std::string> heard;
+    Box("box", Vec3(0.0f), Vec3(2.0f), "Default", true);
+    GameObject& sphere = Sphere("sphere", Vec3(-3.0f, 0.0f, 0.0f), 0.5f);
+    MakeKinematic(sphere);
+    sphere.AddComponent<Mover>()->velocity = Vec3(20.0f, 0.0f, 0.0f);
+    sphere.AddComponent<ExitOnly>(heard, "first");
+    sphere.AddComponent<EnterOnly>(heard);
+    sphere.AddComponent<OneKind>(heard, "stays", engine::Component::kTriggerStay);
+    sphere.AddComponent<TriggerRecorder>()->sink = &heard;
+    Step(8);
+    // Joins in the middle of the contact: it hears the rest.
+    sphere.AddComponent<OneKind>(heard, "late", engine::Component::kTriggerStay);
+    sphere.AddComponent<ExitOnly>(heard, "last");
+    Step(6);
+    std::vector<std::string> expected = {"enter-only enter", "sphere Enter:box@4"};
+    for (int step = 5; step <= 11; ++step) {
+        expected.push_back("stays stay");
+        expected.push_back("sphere Stay:box@" + std::to_string(step));
+        if (step > 8) expected.push_back("late stay");
+    }
+    for (const char* line : {"first exit", "sphere Exit:box@12", "last exit"})
+        expected.push_back(line);
+    EXPECT_EQ(heard, expected);
+    // Nothing on the box handles trigger events, and it still takes part in the contact.
+    EXPECT_EQ(world.ContactCount(), 0);
 }
 
 TEST_F(TriggerContacts, ManyRestingTriggersCostOnlyWhereSomethingMoves) {
