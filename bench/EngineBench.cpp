@@ -32,4 +32,30 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Arg(500)->Arg(2000)->Arg(8000);
 
+// A racer's body following its racer each step: set in world space under a resting root, with
+// a skeleton below that nobody reads between steps and one listening child (its hit box).
+struct Heard final : engine::TransformListener {
+    int count = 0;
+    void OnTransformChanged(engine::Transform&) override { ++count; }
+};
+
+void BM_BodyFollowsItsRacer(benchmark::State& state) {
+    engine::Engine engine;
+    engine::GameObject& root = engine.CreateObject("Entity");
+    engine::GameObject& body = engine.CreateObject("Body", &root);
+    engine::GameObject* bone = &body;
+    for (int i = 0; i < 24; ++i)
+        bone = &engine.CreateObject("bone", i % 6 == 0 ? &body : bone);
+    Heard heard;
+    engine.CreateObject("HitBox", &body).GetTransform().SetListener(&heard);
+    float x = 0.0f;
+    for (auto _ : state) {
+        x += 0.01f;
+        body.GetTransform().SetPositionAndRotation({x, 0.0f, 1.0f}, engine::math::EulerToQuat({0, x, 0}));
+        benchmark::DoNotOptimize(body.GetTransform().Position());
+    }
+    benchmark::DoNotOptimize(heard.count);
+}
+BENCHMARK(BM_BodyFollowsItsRacer);
+
 }  // namespace

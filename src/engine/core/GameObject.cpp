@@ -76,6 +76,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
         if (it->get() == child) {
             std::unique_ptr<GameObject> owned = std::move(*it);
             m_children.erase(it);
+            owned->m_transform.Detaching();
             owned->m_parent = nullptr;
             return owned;
         }
@@ -84,7 +85,9 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    const unsigned version = child->m_transform.Version();
     child->m_parent = this;
+    child->m_transform.Attached(version);
     child->SetSceneRecursive(*m_scene);
     if (index < 0 || index > ChildCount()) {
         m_children.push_back(std::move(child));

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace engine {
@@ -13,32 +14,60 @@ namespace {
 
 // Objects set in world space every step (a racer's body that follows its racer, level badges,
 // flying shells) mostly hang under a resting parent: the inverses of the last few parent matrices
-// are kept. Found by the matrix's bits, so a hit gives exactly what inverting again would. A
-// frame of a level sets objects under more than four parents, and four kept inverses pushed each
-// other out (more than one call in four inverted anew); eight bring that to about one in twelve.
+// are kept. An inverse is found by its parent's identity and version (the same version of the same
+// object has the same matrix; the object remembers where its inverse went), else by the matrix's
+// bits (the entity roots all sit at the origin); either way a hit gives exactly what inverting
+// again would. Sixteen are kept: a level sets objects under about a dozen parents per frame.
 struct KnownInverse {
+    const Transform* owner = nullptr;
+    unsigned version = 0;
+    unsigned generation = 0;
     Mat4 matrix{0.0f};
     Mat4 inverse{0.0f};
 };
-thread_local std::array<KnownInverse, 8> t_inverses;
+constexpr size_t kKnownInverses = 16;
+thread_local std::array<KnownInverse, kKnownInverses> t_inverses;
 thread_local size_t t_nextInverse = 0;
+// Moves whenever a Transform dies: its address may come back as another object's, whose versions
+// start again (an object only looks in the slot it filled itself; this covers the slots of other
+// threads).
+std::atomic<unsigned> s_identityGeneration{0};
 
-const Mat4& InverseOf(const Mat4& m) {
-    for (const KnownInverse& known : t_inverses)
-        if (std::memcmp(&known.matrix, &m, sizeof(Mat4)) == 0) return known.inverse;
-    KnownInverse& slot = t_inverses[t_nextInverse];
-    t_nextInverse = (t_nextInverse + 1) % t_inverses.size();
-    slot.matrix = m;
-    slot.inverse = glm::inverse(m);
-    return slot.inverse;
-}
-
-// The same as parent.InverseTransformPoint(world).
-Vec3 ToLocalOf(const Transform& parent, const Vec3& world) {
-    return Vec3(InverseOf(parent.LocalToWorld()) * Vec4(world, 1.0f));
+void ForgetIdentities() {
+    s_identityGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
+
+const Mat4& Transform::InverseOfWorld() const {
+    const Mat4& m = LocalToWorld();
+    const unsigned version = Version();
+    const unsigned generation = s_identityGeneration.load(std::memory_order_relaxed);
+    if (m_knownInverse < kKnownInverses) {
+        const KnownInverse& hinted = t_inverses[m_knownInverse];
+        if (hinted.owner == this && hinted.version == version && hinted.generation == generation)
+            return hinted.inverse;
+    }
+    const KnownInverse* same = nullptr;
+    for (const KnownInverse& known : t_inverses) {
+        if (std::memcmp(&known.matrix, &m, sizeof(Mat4)) == 0) {
+            same = &known;
+            break;
+        }
+    }
+    const size_t at = t_nextInverse;
+    t_nextInverse = (t_nextInverse + 1) % kKnownInverses;
+    KnownInverse& slot = t_inverses[at];
+    if (same != &slot) {
+        slot.matrix = m;
+        slot.inverse = same ? same->inverse : glm::inverse(m);
+    }
+    slot.owner = this;
+    slot.version = version;
+    slot.generation = generation;
+    m_knownInverse = static_cast<unsigned char>(at);
+    return slot.inverse;
+}
 
 Transform* Transform::Parent() const {
     GameObject* p = m_owner->Parent();
@@ -115,13 +144,55 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     self.UpdateActiveInHierarchy(parent ? parent->m_owner->ActiveInHierarchy() : true);
 }
 
+Transform::~Transform() {
+    ForgetIdentities();
+}
+
 void Transform::Invalidate() {
-    // Versions move down the whole subtree: physics and rendering compare them to resync.
-    ++m_version;
+    ++m_ownVersion;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    // A dirty object's whole subtree is dirty (a Refresh refreshes the parents first), so with
+    // no listener below there is nobody left to tell: a racer's bones, dirty since the last
+    // frame, are not walked again each time the body follows the racer.
+    if (m_dirty && m_listenersBelow == 0) return;
     m_dirty = true;
     if (m_listener) m_listener->OnTransformChanged(*this);
     for (const auto& child : m_owner->Children())
-        child->GetTransform().Invalidate();
+        child->GetTransform().MarkDirty();
+}
+
+unsigned Transform::VersionFromParents() const {
+    const Transform* parent = Parent();
+    return m_ownVersion + (parent ? parent->Version() : 0u);
+}
+
+void Transform::SetListener(TransformListener* listener) {
+    if ((m_listener != nullptr) != (listener != nullptr)) {
+        const int delta = listener ? 1 : -1;
+        m_listenersBelow += delta;
+        AddListenersAbove(delta);
+    }
+    m_listener = listener;
+}
+
+void Transform::AddListenersAbove(int delta) {
+    if (delta == 0) return;
+    for (Transform* t = Parent(); t; t = t->Parent())
+        t->m_listenersBelow += delta;
+}
+
+void Transform::Detaching() {
+    // The own count takes over the parents' share, so the version stays as it was.
+    m_ownVersion = Version();
+    AddListenersAbove(-m_listenersBelow);
+}
+
+void Transform::Attached(unsigned versionBefore) {
+    m_ownVersion = versionBefore - Parent()->Version();
+    AddListenersAbove(m_listenersBelow);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -149,6 +220,7 @@ void Transform::Refresh() const {
         m_localToWorld = local;
         m_worldRotation = m_localRotation;
     }
+    m_cachedVersion = m_ownVersion + (parent ? parent->m_cachedVersion : 0u);
     m_dirty = false;
 }
 
@@ -159,7 +231,7 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     const Transform* parent = Parent();
-    SetLocalPosition(parent ? ToLocalOf(*parent, p) : p);
+    SetLocalPosition(parent ? parent->ToLocal(p) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -170,7 +242,7 @@ void Transform::SetRotation(const Quat& q) {
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     // The values SetPosition and SetRotation would give, with one walk down the subtree.
     const Transform* parent = Parent();
-    m_localPosition = parent ? ToLocalOf(*parent, p) : p;
+    m_localPosition = parent ? parent->ToLocal(p) : p;
     m_localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
     Invalidate();
 }

@@ -25,6 +25,7 @@ protected:
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -81,17 +82,29 @@ public:
     Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
 
-    // Counts every change of the world matrix; renderers and physics compare it to skip work.
-    unsigned Version() const { return m_version; }
+    // Changes with every change of the world matrix (its own or a parent's move) and never comes
+    // back to an earlier value; renderers and physics compare it to skip work.
+    unsigned Version() const { return m_dirty ? VersionFromParents() : m_cachedVersion; }
     // One listener per object (the physics world's); null to stop listening.
-    void SetListener(TransformListener* listener) { m_listener = listener; }
+    void SetListener(TransformListener* listener);
     TransformListener* Listener() const { return m_listener; }
 
 private:
     friend class GameObject;
     void Invalidate();
+    void MarkDirty();
     // Recomputes the cached world matrix and rotation from the parent's.
     void Refresh() const;
+    unsigned VersionFromParents() const;
+    // Kept by GameObject as the object leaves or joins a parent: the version stays where it was
+    // and the parents' counts of listeners below them follow.
+    void Detaching();
+    void Attached(unsigned versionBefore);
+    void AddListenersAbove(int delta);
+    // glm::inverse(LocalToWorld()), kept for the parents of objects set in world space.
+    const Mat4& InverseOfWorld() const;
+    // The same as InverseTransformPoint(world).
+    Vec3 ToLocal(const Vec3& world) const { return Vec3(InverseOfWorld() * Vec4(world, 1.0f)); }
 
     GameObject* m_owner;
     Vec3 m_localPosition{0.0f};
@@ -100,7 +113,14 @@ private:
     mutable Mat4 m_localToWorld{1.0f};
     mutable Quat m_worldRotation = math::Identity();  // cached with the matrix
     mutable bool m_dirty = true;
-    unsigned m_version = 0;
+    // A move changes the world matrix of the whole subtree, but only this object's own count
+    // goes up: an object's version is the sum of its own and its parents' counts, computed
+    // when asked while dirty and kept from the last Refresh while clean. So a subtree that is
+    // already dirty need not be walked again unless it holds listeners.
+    unsigned m_ownVersion = 0;
+    mutable unsigned m_cachedVersion = 0;
+    int m_listenersBelow = 0;                     // this object's listener and its descendants'
+    mutable unsigned char m_knownInverse = 0xff;  // where InverseOfWorld last kept it; none yet
     TransformListener* m_listener = nullptr;
 };
 

@@ -10,4 +10,5 @@ target_sources(kiv_engine_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoutineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneTextCacheTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransformTest.cpp
 )
