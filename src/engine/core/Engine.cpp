@@ -304,7 +304,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
 GameObject* Engine::Instantiate(const Prefab& prefab, GameObject* parent) {
     ObjectReader reader(*this, prefab.Name());
     Scene& scene = parent ? parent->GetScene() : ActiveScene();
-    GameObject* object = reader.Build(prefab.Root(), scene, parent, "");
+    GameObject* object = reader.Instantiate(prefab, scene, parent);
     if (object) FinishConstruction(*object);
     return object;
 }

@@ -22,18 +22,29 @@ class Engine;
 class GameObject;
 class Scene;
 
+struct PrefabPlan;
+struct PrefabPlanNode;
+
 class Prefab {
 public:
     // Null (after logging the file, line and problem) when the text is not a valid object.
     static std::unique_ptr<Prefab> Parse(std::string_view text, std::string name);
+    ~Prefab();
 
     const std::string& Name() const { return m_name; }
     const nlohmann::json& Root() const { return m_root; }
 
 private:
-    Prefab(nlohmann::json root, std::string name) : m_root(std::move(root)), m_name(std::move(name)) {}
+    friend class ObjectReader;
+    Prefab(nlohmann::json root, std::string name);
     nlohmann::json m_root;
     std::string m_name;
+    // What instantiating reads from the tree, kept by the first instantiation: a level wakes
+    // hundreds of foods of one prefab at once, and looking the same keys up in the same JSON
+    // for each was most of an instantiation. Kept only for a tree that read without a word
+    // (a faulty one is read afresh each time, so that it is reported each time, as before).
+    mutable std::unique_ptr<PrefabPlan> m_plan;
+    mutable bool m_planTried = false;
 };
 
 // Builds objects from their file form. Objects come out "under construction": no lifecycle hook
@@ -46,17 +57,23 @@ public:
     static bool ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& out);
 
     GameObject* Build(const nlohmann::json& node, Scene& scene, GameObject* parent, const std::string& where);
+    // The same objects Build makes of the prefab's tree.
+    GameObject* Instantiate(const Prefab& prefab, Scene& scene, GameObject* parent);
 
 private:
     // `path` is the place of `node` in the file; it grows for each part below and is given back
-    // as it came, so one buffer serves the whole walk.
-    GameObject* BuildAt(const nlohmann::json& node, Scene& scene, GameObject* parent, std::string& path);
+    // as it came, so one buffer serves the whole walk. With `record`, what is read goes into it
+    // as well, and m_planClean drops when anything was reported.
+    GameObject* BuildAt(const nlohmann::json& node, Scene& scene, GameObject* parent, std::string& path,
+                        PrefabPlanNode* record = nullptr);
+    GameObject* BuildFromPlan(const PrefabPlanNode& plan, Scene& scene, GameObject* parent);
     // "file: /roots/3/components/1", the form every message and every Fields names a place by.
     std::string PlaceOf(std::string_view path) const;
 
     Engine& m_engine;
     std::string m_fileName;
     std::string m_placePrefix;  // what comes before a path in a place: "file: ", or a nested tree's own place
+    bool m_planClean = true;
 };
 
 }  // namespace engine

@@ -54,9 +54,19 @@ EntityService::Group& EntityService::EnsureGroup(const std::string& name) {
     return group;
 }
 
+EntityService::PoolKind* EntityService::Group::Kind(const std::string& asset, const std::string& logicType) {
+    for (PoolKind& kind : kinds)
+        if (kind.asset == asset && kind.logicType == logicType) return &kind;
+    return nullptr;
+}
+
 int EntityService::PooledCount(const std::string& groupName) const {
     auto it = m_groups.find(groupName);
-    return it == m_groups.end() ? 0 : static_cast<int>(it->second.pool.size());
+    if (it == m_groups.end()) return 0;
+    size_t count = 0;
+    for (const PoolKind& kind : it->second.kinds)
+        count += kind.pool.size();
+    return static_cast<int>(count);
 }
 
 bool EntityService::HasEntity(int entityId) const {
@@ -99,16 +109,17 @@ void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator
     Group& group = EnsureGroup(loading.group);
 
     // A pooled instance of the same asset and logic class shows at once.
-    for (auto it = group.pool.begin(); it != group.pool.end(); ++it) {
-        if (it->asset != loading.asset || it->logicType != loading.logicType) continue;
-        EntityLogic* logic = it->logic.Get();
-        group.pool.erase(it);
-        if (!logic) break;  // destroyed behind our back: load a fresh one
-        // The show is done with its strings: the record takes them.
-        Record record{entityId, std::move(loading.asset), std::move(loading.group),
-                      std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
-        ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
-        return;
+    if (PoolKind* kind = group.Kind(loading.asset, loading.logicType); kind && !kind->pool.empty()) {
+        EntityLogic* logic = kind->pool.front().Get();
+        kind->pool.pop_front();
+        if (logic) {
+            // The show is done with its strings: the record takes them.
+            Record record{entityId, std::move(loading.asset), std::move(loading.group),
+                          std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
+            ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
+            return;
+        }
+        // Destroyed behind our back: load a fresh one.
     }
 
     const std::string asset = loading.asset;
@@ -259,7 +270,11 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
         Group& group = EnsureGroup(record.group);
         if (logic->GetTransform().Parent() != &group.root->GetTransform())
             logic->GetTransform().SetParent(&group.root->GetTransform(), false);
-        group.pool.push_back(Pooled{std::move(record.asset), std::move(record.logicType), record.logic});
+        PoolKind* kind = group.Kind(record.asset, record.logicType);
+        if (!kind)
+            kind =
+                &group.kinds.emplace_back(PoolKind{std::move(record.asset), std::move(record.logicType), {}});
+        kind->pool.push_back(record.logic);
     }
 }
 

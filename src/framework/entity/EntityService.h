@@ -106,16 +106,18 @@ private:
         float queuedAt = 0.0f;
         uint64_t sequence = 0;  // shows complete in the order they were asked for
     };
-    struct Pooled {
+    // The hidden instances of one asset and logic class in a group, oldest first: a show takes
+    // the front. A group keeps one list per kind, as a show only ever takes its own kind's
+    // oldest: one list of all would have it walk past (and move) every other kind's.
+    struct PoolKind {
         std::string asset;
         std::string logicType;
-        engine::Handle<EntityLogic> logic;
+        std::deque<engine::Handle<EntityLogic>> pool;
     };
     struct Group {
         engine::Handle<engine::GameObject> root;
-        // Oldest first, and a show takes the oldest match: in a group of one asset that is the
-        // front, which a deque gives up without moving the thousands behind it.
-        std::deque<Pooled> pool;
+        std::vector<PoolKind> kinds;  // a handful per group
+        PoolKind* Kind(const std::string& asset, const std::string& logicType);
     };
 
     Group& EnsureGroup(const std::string& name);

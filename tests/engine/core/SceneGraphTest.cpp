@@ -266,4 +266,67 @@ TEST(SceneGraph, PrefabsInstantiateIndependentCopies) {
     EXPECT_TRUE(b->GetComponent<Probe>()->IsActiveAndEnabled());
 }
 
+// Everything a file gives an object, and each of its parts, as one line to compare.
+std::string Describe(const GameObject& o) {
+    const engine::Transform& t = o.GetTransform();
+    std::string s =
+        o.Name() + "|" + o.Tag() + "|" + std::to_string(o.Layer()) + "|" + (o.ActiveSelf() ? "on" : "off");
+    for (float f : {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z, t.LocalRotation().x,
+                    t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w, t.LocalScale().x,
+                    t.LocalScale().y, t.LocalScale().z})
+        s += "|" + std::to_string(f);
+    for (const auto& c : o.Components()) {
+        s += c->Enabled() ? " [+" : " [-";
+        if (const auto* probe = dynamic_cast<const Probe*>(c.get())) s += "probe:" + probe->tag;
+        s += "]";
+    }
+    for (const auto& child : o.Children())
+        s += " (" + Describe(*child) + ")";
+    return s;
+}
+
+TEST(SceneGraph, EveryInstanceOfAPrefabIsWhatItsFileSays) {
+    // Later instances come from what the first one read: they must still be built, and a faulty
+    // file still reported, just as reading the file afresh would.
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"clean",
+         R"({ "name": "Food", "tag": "Pickup", "layer": "Water", "position": [1, 2, 3],
+              "rotation": [0, 90, 45], "scale": [2, 2, 0.5],
+              "components": [ { "type": "Probe", "tag": "root" },
+                              { "type": "Probe", "enabled": false, "tag": "off" } ],
+              "children": [ { "name": "Mesh", "active": false, "position": [0, 0.1, 0],
+                              "components": [ { "type": "Probe", "tag": "mesh" } ] },
+                            { "rotation": { "x": 0, "y": 0, "z": 0.6, "w": 0.8 } } ] })"},
+        {"faulty",
+         R"({ "name": "Food", "posiiton": [1, 2, 3], "scale": "big", "layer": "Nowhere",
+              "components": [ { "type": "Nope" }, { "tag": "untyped" },
+                              { "type": "Probe", "enabled": 3, "tag": "kept" } ],
+              "children": [ 5, { "name": "Mesh", "active": "yes" } ] })"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        engine.Factory().Register<Probe>("Probe");
+        auto prefab = engine::Prefab::Parse(c.text, "Food.prefab");
+        ASSERT_NE(prefab, nullptr);
+        engine::LogCapture capture;
+        engine::ObjectReader reader(engine, "Food.prefab");
+        GameObject* expected = reader.Build(prefab->Root(), engine.ActiveScene(), nullptr, "");
+        ASSERT_NE(expected, nullptr);
+        const size_t reported = capture.Lines().size();
+        EXPECT_EQ(reported == 0, std::string(c.what) == "clean");
+        for (int i = 0; i < 3; ++i) {
+            capture.Clear();
+            GameObject* instance = engine.Instantiate(*prefab);
+            ASSERT_NE(instance, nullptr);
+            EXPECT_EQ(Describe(*instance), Describe(*expected)) << "instance " << i;
+            EXPECT_EQ(capture.Lines().size(), reported) << "instance " << i;
+        }
+    }
+}
+
 }  // namespace

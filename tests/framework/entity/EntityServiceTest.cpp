@@ -169,6 +169,36 @@ TEST_F(EntityServiceTest, AHiddenEntityStopsUpdatingAndIsReusedWithoutASecondIni
     EXPECT_EQ(Entities().PooledCount("Default"), 1);
 }
 
+TEST_F(EntityServiceTest, EachShowTakesTheLongestHiddenInstanceOfItsOwnKind) {
+    Show(1, kCube);
+    Show<OtherProbeEntity>(2, kCube);
+    Show(3, kCube);
+    Show(4, kBall);
+    Frames(2);
+    ProbeEntity* was[5] = {nullptr, Get(1), Get(2), Get(3), Get(4)};
+    // Kinds hidden interleaved: the cubes of the first class went 3 then 1.
+    for (int id : {3, 4, 2, 1})
+        Entities().HideEntity(id);
+    EXPECT_EQ(Entities().PooledCount("Default"), 4);
+
+    Show<OtherProbeEntity>(5, kCube);
+    Show(6, kCube);
+    Show(7, kBall);
+    Show(8, kCube);
+    EXPECT_EQ(Get(5), was[2]);
+    EXPECT_EQ(Get(6), was[3]);
+    EXPECT_EQ(Get(7), was[4]);
+    EXPECT_EQ(Get(8), was[1]);
+    EXPECT_EQ(Entities().PooledCount("Default"), 0);
+    // A kind whose pool ran dry loads a new instance.
+    Show(9, kCube);
+    EXPECT_TRUE(Entities().IsLoadingEntity(9));
+    Frames(2);
+    ASSERT_NE(Get(9), nullptr);
+    for (ProbeEntity* old : was)
+        EXPECT_NE(Get(9), old);
+}
+
 TEST_F(EntityServiceTest, UpdatesKeepTheShowOrderAndPausesThroughManyHidesAndReshows) {
     std::vector<int> order;
     const auto show = [&](int id) {
