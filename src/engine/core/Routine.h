@@ -33,26 +33,48 @@ inline constexpr std::size_t kMaxPooledRoutineFrame = 2048;
 struct FreeRoutineFrame {
     FreeRoutineFrame* next;
 };
-inline FreeRoutineFrame*& RoutineFrames(std::size_t size) {
-    thread_local std::array<FreeRoutineFrame*, kMaxPooledRoutineFrame / kRoutineFrameStep> lists{};
-    return lists[(size - 1) / kRoutineFrameStep];
+// Set once a thread's lists are gone: a routine ended later in that thread's exit frees its frame.
+inline thread_local bool t_routineFramesGone = false;
+// A thread's lists give their frames back when the thread ends (an engine run on a thread of its
+// own would leak them otherwise).
+struct RoutineFrameLists {
+    std::array<FreeRoutineFrame*, kMaxPooledRoutineFrame / kRoutineFrameStep> heads{};
+    RoutineFrameLists() = default;
+    RoutineFrameLists(const RoutineFrameLists&) = delete;
+    RoutineFrameLists& operator=(const RoutineFrameLists&) = delete;
+    ~RoutineFrameLists() {
+        for (FreeRoutineFrame*& head : heads)
+            while (head) {
+                FreeRoutineFrame* frame = head;
+                head = frame->next;
+                ::operator delete(frame);
+            }
+        t_routineFramesGone = true;
+    }
+};
+// The list for frames of `size` bytes, or null once this thread's lists are gone.
+inline FreeRoutineFrame** RoutineFrames(std::size_t size) {
+    if (t_routineFramesGone) return nullptr;
+    thread_local RoutineFrameLists lists;
+    return &lists.heads[(size - 1) / kRoutineFrameStep];
 }
 inline void* TakeRoutineFrame(std::size_t size) {
     if (size == 0 || size > kMaxPooledRoutineFrame) return ::operator new(size);
-    FreeRoutineFrame*& list = RoutineFrames(size);
-    if (!list) return ::operator new((size + kRoutineFrameStep - 1) / kRoutineFrameStep * kRoutineFrameStep);
-    FreeRoutineFrame* frame = list;
-    list = frame->next;
+    FreeRoutineFrame** list = RoutineFrames(size);
+    if (!list || !*list)
+        return ::operator new((size + kRoutineFrameStep - 1) / kRoutineFrameStep * kRoutineFrameStep);
+    FreeRoutineFrame* frame = *list;
+    *list = frame->next;
     return frame;
 }
 inline void GiveRoutineFrame(void* frame, std::size_t size) {
     if (!frame) return;
-    if (size == 0 || size > kMaxPooledRoutineFrame) {
+    FreeRoutineFrame** list = size == 0 || size > kMaxPooledRoutineFrame ? nullptr : RoutineFrames(size);
+    if (!list) {
         ::operator delete(frame);
         return;
     }
-    FreeRoutineFrame*& list = RoutineFrames(size);
-    list = new (frame) FreeRoutineFrame{list};
+    *list = new (frame) FreeRoutineFrame{*list};
 }
 // Fills the free lists before play with `count` frames of each size up to `largest` bytes, so
 // the first routine of a size started in play does not allocate either. Lists that already
@@ -61,7 +83,9 @@ inline void ReserveRoutineFrames(std::size_t largest, int count) {
     for (std::size_t size = kRoutineFrameStep; size <= largest && size <= kMaxPooledRoutineFrame;
          size += kRoutineFrameStep) {
         int have = 0;
-        for (FreeRoutineFrame* f = RoutineFrames(size); f && have < count; f = f->next)
+        FreeRoutineFrame** list = RoutineFrames(size);
+        if (!list) return;
+        for (FreeRoutineFrame* f = *list; f && have < count; f = f->next)
             ++have;
         for (; have < count; ++have)
             GiveRoutineFrame(::operator new(size), size);
