@@ -171,7 +171,6 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
     // Only the pose: whether the node's shapes can see a turn changes with its colliders and
     // body, and every change of those remembers it anew.
     RememberPose(n, t, parent);
-    n.scaleKnown = true;
 }
 
 void PhysicsWorld::Impl::SyncDirty() {

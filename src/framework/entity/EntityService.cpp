@@ -12,7 +12,6 @@
 #include "framework/resource/ResourceService.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace framework {
 
@@ -191,7 +190,7 @@ void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, 
     if (isNew) logic.OnInit(userData);
     record.updateSlot = m_updateOrder.size();
     m_updateOrder.emplace_back(&logic);
-    SetUpdating(record.updateSlot, true);
+    m_updating.Set(record.updateSlot, true);
     // The event takes its copy of the class name now: the show below may hide the entity again.
     auto e = std::make_unique<ShowEntitySuccessEventArgs>();
     e->EntityLogicType = record.logicType;
@@ -248,7 +247,7 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
     m_entities.erase(it);
     if (record.updateSlot < m_updateOrder.size()) {
         m_updateOrder[record.updateSlot].Reset();
-        SetUpdating(record.updateSlot, false);  // the pass skips a vacant slot with the resting ones
+        m_updating.Set(record.updateSlot, false);  // the pass skips a vacant slot with the resting ones
         ++m_vacantSlots;
     }
     EntityLogic* logic = record.logic.Get();
@@ -336,31 +335,7 @@ void EntityService::SetEntityUpdates(int entityId, bool on) {
     auto it = m_entities.find(entityId);
     KIV_ASSERT(it == m_entities.end() || it->second.updateSlot < m_updateOrder.size());
     if (it == m_entities.end() || it->second.updateSlot >= m_updateOrder.size()) return;
-    SetUpdating(it->second.updateSlot, on);
-}
-
-void EntityService::SetUpdating(size_t slot, bool on) {
-    if (slot / 64 >= m_updateBits.size()) m_updateBits.resize(slot / 64 + 1, 0);
-    const uint64_t bit = uint64_t{1} << (slot % 64);
-    m_updateBits[slot / 64] = on ? m_updateBits[slot / 64] | bit : m_updateBits[slot / 64] & ~bit;
-}
-
-bool EntityService::Updating(size_t slot) const {
-    return slot / 64 < m_updateBits.size() && (m_updateBits[slot / 64] >> (slot % 64) & 1) != 0;
-}
-
-size_t EntityService::NextUpdating(size_t from, size_t end) const {
-    // Most slots are resting foods or vacant: a word of flags says at once where the next one
-    // that updates is. The words are read afresh on each call, as an update may pause or hide
-    // others, and a show may add some.
-    size_t word = from / 64;
-    if (word >= m_updateBits.size()) return end;
-    uint64_t bits = m_updateBits[word] & (~uint64_t{0} << (from % 64));
-    while (bits == 0) {
-        if (++word >= m_updateBits.size()) return end;
-        bits = m_updateBits[word];
-    }
-    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    m_updating.Set(it->second.updateSlot, on);
 }
 
 void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
@@ -381,7 +356,9 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
     }
     // Entities shown during the pass wait for the next frame.
     const size_t count = m_updateOrder.size();
-    for (size_t i = NextUpdating(0, count); i < count; i = NextUpdating(i + 1, count)) {
+    // Most slots are resting foods or vacant: the bits say at once where the next one that updates
+    // is. They are read afresh at each step, as an update may pause or hide others.
+    for (size_t i = m_updating.Next(0, count); i < count; i = m_updating.Next(i + 1, count)) {
         if (EntityLogic* logic = m_updateOrder[i].Get(); logic && logic->Available())
             logic->OnUpdate(elapseSeconds, realElapseSeconds);
     }
@@ -395,12 +372,11 @@ void EntityService::Update(float elapseSeconds, float realElapseSeconds) {
             auto rec = m_entities.find(logic->EntityId());
             if (rec == m_entities.end() || !rec->second.logic.Is(logic)) continue;
             rec->second.updateSlot = out;
-            SetUpdating(out, Updating(i));
+            m_updating.Set(out, m_updating.Test(i));
             m_updateOrder[out++] = m_updateOrder[i];
         }
         m_updateOrder.resize(out);
-        m_updateBits.resize((out + 63) / 64);
-        if (out % 64 != 0) m_updateBits.back() &= (uint64_t{1} << (out % 64)) - 1;
+        m_updating.Truncate(out);
         m_vacantSlots = 0;
     }
 }
@@ -410,7 +386,7 @@ void EntityService::Shutdown() {
     HideAllLoadingEntities();
     HideAllLoadedEntities();
     m_updateOrder.clear();
-    m_updateBits.clear();
+    m_updating.Clear();
     m_vacantSlots = 0;
     m_groups.clear();
     m_prefabs.Clear();

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/SlotBits.h"
 #include "framework/resource/PrefabCache.h"
 
 #include <any>
@@ -128,10 +129,6 @@ private:
                       float duration);
     void FailShow(const Loading& loading, const std::string& message);
     void InternalHide(int entityId, bool isShutdown, const std::any& userData);
-    void SetUpdating(size_t slot, bool on);
-    bool Updating(size_t slot) const;
-    // The first slot from `from` on that updates, or `end` if none is before it.
-    size_t NextUpdating(size_t from, size_t end) const;
 
     engine::Engine& m_engine;
     ResourceService& m_resources;
@@ -142,8 +139,8 @@ private:
     std::vector<int> m_readyToShow;  // loading ids whose prefab is cached
     std::unordered_map<std::string, Group> m_groups;
     std::vector<engine::Handle<EntityLogic>> m_updateOrder;  // hidden ones leave null slots
-    std::vector<uint64_t> m_updateBits;  // a bit per slot of m_updateOrder: set while it updates
-    size_t m_vacantSlots = 0;            // slots of hidden entities not yet squeezed out
+    engine::SlotBits m_updating;  // a bit per slot of m_updateOrder: set while it updates
+    size_t m_vacantSlots = 0;     // slots of hidden entities not yet squeezed out
     bool m_isShutdown = false;
     uint64_t m_nextSequence = 0;
 };

@@ -15,7 +15,6 @@
 #include "kiv/racers/RacerShow.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 
 namespace KivSpace {
@@ -23,28 +22,12 @@ namespace KivSpace {
 // Spot ---------------------------------------------------------------------------------------------
 
 void EmptySpots::Set(size_t slot, bool empty) {
-    if (slot / 64 >= m_bits.size()) m_bits.resize(slot / 64 + 1, 0);
-    uint64_t& word = m_bits[slot / 64];
-    const uint64_t bit = uint64_t{1} << (slot % 64);
-    if (((word & bit) != 0) == empty) return;
-    word ^= bit;
-    m_count += empty ? 1 : -1;
-}
-
-size_t EmptySpots::Next(size_t from, size_t end) const {
-    size_t word = from / 64;
-    if (word >= m_bits.size()) return end;
-    uint64_t bits = m_bits[word] & (~uint64_t{0} << (from % 64));
-    while (bits == 0) {
-        if (++word >= m_bits.size()) return end;
-        bits = m_bits[word];
-    }
-    return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+    if (m_bits.Set(slot, empty)) m_count += empty ? 1 : -1;
 }
 
 void EmptySpots::Clear() {
     m_count = 0;
-    m_bits.clear();
+    m_bits.Clear();
 }
 
 void FoodsLogic::SetEmpty(bool empty) {

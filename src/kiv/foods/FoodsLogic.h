@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/SlotBits.h"
 #include "kiv/data/ContactInterfaces.h"
 
 #include <cstddef>
@@ -19,12 +20,12 @@ public:
     int Count() const { return m_count; }
     void Set(size_t slot, bool empty);
     // The first empty slot from `from` on, or `end` if none is before it.
-    size_t Next(size_t from, size_t end) const;
+    size_t Next(size_t from, size_t end) const { return m_bits.Next(from, end); }
     void Clear();
 
 private:
     int m_count = 0;
-    std::vector<uint64_t> m_bits;
+    engine::SlotBits m_bits;
 };
 
 class FoodsLogic : public IFoodType, public std::enable_shared_from_this<FoodsLogic> {
