@@ -54,6 +54,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     dirty.reserve(kContactRoom);
     receivers.reserve(64);
     nearbyLeaves.reserve(kNearbyRoom);
+    mobileMet.reserve(kContactRoom);
+    querySlots.reserve(kContactRoom);
     for (Gathering& g : gatherings)
         g.leaves.reserve(kGatheringRoom);
 }

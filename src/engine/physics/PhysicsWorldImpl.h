@@ -184,6 +184,7 @@ struct PhysicsWorld::Impl {
     physics::TreeStack contactStack;
     mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
+    mutable std::vector<int> querySlots;  // what a query's walk found, before it visits them
     // Shared by the capsule queries, which never run inside one another.
     mutable QueryCapsule queryCapsule;
     mutable btCollisionObject queryProbe;
@@ -227,6 +228,7 @@ struct PhysicsWorld::Impl {
     // The gatherings of resting leaves, one after another; emptied (and every gathering
     // forgotten) when it is about full, so that gathering never allocates.
     std::vector<const btDbvtNode*> nearbyLeaves;
+    std::vector<int> mobileMet;
 
     uint64_t step = 0;
     // The step whose trigger pass will see changes made now: the coming one between steps, the

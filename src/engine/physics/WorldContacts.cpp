@@ -5,6 +5,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -207,6 +209,8 @@ void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
     if (withSolid) contactStack.Leaves(staticTree, s.nearbyVolume, nearbyLeaves);
     contactStack.Leaves(staticTriggerTree, s.nearbyVolume, nearbyLeaves);
     s.nearbyCount = static_cast<uint32_t>(nearbyLeaves.size()) - s.nearbyBegin;
+    std::sort(nearbyLeaves.begin() + s.nearbyBegin, nearbyLeaves.end(),
+              [](const btDbvtNode* a, const btDbvtNode* b) { return physics::SlotOf(a) < physics::SlotOf(b); });
 }
 
 void PhysicsWorld::Impl::FindContacts() {
@@ -219,7 +223,10 @@ void PhysicsWorld::Impl::FindContacts() {
             btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                  s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
         const auto consider = [this, index](int other) { Consider(index, other); };
-        contactStack.Overlaps(mobileTree, volume, consider);
+        mobileMet.clear();
+        contactStack.Overlaps(mobileTree, volume, [this](int other) { mobileMet.push_back(other); });
+        std::sort(mobileMet.begin(), mobileMet.end());
+        for (int other : mobileMet) consider(other);
         if (s.mobile) {
             NearbyResting(s, volume);
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {

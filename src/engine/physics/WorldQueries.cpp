@@ -90,12 +90,23 @@ btDbvtVolume SweepReach(const btVector3& from, const btVector3& to, const btVect
     return btDbvtVolume::FromMM(lo + boxMin - pad, hi + boxMax + pad);
 }
 
-template <typename Visit>
-struct LeafVisitor final : btDbvt::ICollide {
-    explicit LeafVisitor(Visit& v) : visit(v) {}
-    void Process(const btDbvtNode* leaf) override { visit(physics::SlotOf(leaf)); }
-    Visit& visit;
+// Collects the slots of the leaves a walk passes.
+struct LeafCollector final : btDbvt::ICollide {
+    explicit LeafCollector(std::vector<int>& out) : slots(out) {}
+    void Process(const btDbvtNode* leaf) override { slots.push_back(physics::SlotOf(leaf)); }
+    std::vector<int>& slots;
 };
+
+// The mobile and resting-trigger trees change shape as colliders move and grow, so what they
+// find is visited in slot order: a query's answer (a tie between two hits, a sum of pushes)
+// never depends on how a tree happens to be built.
+template <typename Visit>
+void VisitInSlotOrder(std::vector<int>& slots, Visit& visit) {
+    std::sort(slots.begin(), slots.end());
+    for (int slot : slots)
+        visit(slot);
+    slots.clear();
+}
 
 // Calls visit(slot) for every leaf whose bounds a box of local bounds [boxMin, boxMax]
 // touches on its way from `from` to `to` (a ray when the box is empty).
@@ -113,12 +124,14 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
                             direction[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[1],
                             direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
     unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    LeafVisitor<Visit> policy(visit);
+    LeafCollector collect(w.querySlots);
     // The queries let triggers they are blind to go without a trace: with no solid leaf in the
     // mobile tree such a query has nothing to find there.
-    if (withTriggers || w.mobileSolids > 0)
+    if (withTriggers || w.mobileSolids > 0) {
         w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                     w.rayStack, policy);
+                                     w.rayStack, collect);
+        VisitInSlotOrder(w.querySlots, visit);
+    }
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
     // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
     // stays finite, so a leaf that passes has ancestors that pass; it also lies within `reach`,
@@ -136,24 +149,37 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
             if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) visit(physics::SlotOf(leaf));
         }
     } else {
+        // The resting solid tree changes only when the level does: its walk order stands.
         w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                     w.rayStack, policy);
+                                     w.rayStack, collect);
+        for (size_t i = 0; i < w.querySlots.size(); ++i)
+            visit(w.querySlots[i]);
+        w.querySlots.clear();
     }
-    if (withTriggers)
+    if (withTriggers) {
         w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
-                                            boxMin, boxMax, w.rayStack, policy);
+                                            boxMin, boxMax, w.rayStack, collect);
+        VisitInSlotOrder(w.querySlots, visit);
+    }
 }
 
 template <typename Visit>
 void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const btVector3& aabbMax,
                    bool withTriggers, Visit&& visit) {
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (withTriggers || w.mobileSolids > 0) w.queryStack.Overlaps(w.mobileTree, volume, visit);
+    const auto collect = [&w](int slot) { w.querySlots.push_back(slot); };
+    if (withTriggers || w.mobileSolids > 0) {
+        w.queryStack.Overlaps(w.mobileTree, volume, collect);
+        VisitInSlotOrder(w.querySlots, visit);
+    }
     // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
     // overlap it come in the order the walk would find them.
     for (const btDbvtNode* leaf : w.RestingSolidNear(volume))
         if (Intersect(leaf->volume, volume)) visit(physics::SlotOf(leaf));
-    if (withTriggers) w.queryStack.Overlaps(w.staticTriggerTree, volume, visit);
+    if (withTriggers) {
+        w.queryStack.Overlaps(w.staticTriggerTree, volume, collect);
+        VisitInSlotOrder(w.querySlots, visit);
+    }
 }
 
 }  // namespace
