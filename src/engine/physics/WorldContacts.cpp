@@ -209,8 +209,9 @@ void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
     if (withSolid) contactStack.Leaves(staticTree, s.nearbyVolume, nearbyLeaves);
     contactStack.Leaves(staticTriggerTree, s.nearbyVolume, nearbyLeaves);
     s.nearbyCount = static_cast<uint32_t>(nearbyLeaves.size()) - s.nearbyBegin;
-    std::sort(nearbyLeaves.begin() + s.nearbyBegin, nearbyLeaves.end(),
-              [](const btDbvtNode* a, const btDbvtNode* b) { return physics::SlotOf(a) < physics::SlotOf(b); });
+    std::sort(
+        nearbyLeaves.begin() + s.nearbyBegin, nearbyLeaves.end(),
+        [](const btDbvtNode* a, const btDbvtNode* b) { return physics::SlotOf(a) < physics::SlotOf(b); });
 }
 
 void PhysicsWorld::Impl::FindContacts() {
@@ -226,7 +227,8 @@ void PhysicsWorld::Impl::FindContacts() {
         mobileMet.clear();
         contactStack.Overlaps(mobileTree, volume, [this](int other) { mobileMet.push_back(other); });
         std::sort(mobileMet.begin(), mobileMet.end());
-        for (int other : mobileMet) consider(other);
+        for (int other : mobileMet)
+            consider(other);
         if (s.mobile) {
             NearbyResting(s, volume);
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {

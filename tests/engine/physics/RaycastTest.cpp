@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -357,3 +359,28 @@ TEST(RescaledShapes, FollowTheirParentsScaleWhateverHappensBeforeTheNextStep) {
 }
 
 }  // namespace
+
+TEST_F(Raycasts, ATieBetweenMovingSolidsGoesToTheOneMadeFirst) {
+    // Four moving boxes with one top face at y = 5: every ray and sweep from above meets them all
+    // at the same distance, and the answer must not depend on how the moving tree stands.
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(&Box("box" + std::to_string(i), Vec3(0.1f * static_cast<float>(3 - i), 4.0f, 0.0f),
+                             Vec3(2.0f), "Default"));
+        MakeKinematic(*boxes.back());
+    }
+    Step();
+    // Moved about in turn, so the tree is built again in another order.
+    for (int i = 3; i >= 0; --i)
+        boxes[static_cast<size_t>(i)]->GetTransform().Translate(
+            Vec3(0.0f, 0.0f, 0.01f * static_cast<float>(i)));
+    Step();
+    RaycastHit ray;
+    ASSERT_TRUE(
+        world.Raycast(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 50.0f, Mask({"Default"}), ray));
+    EXPECT_EQ(ray.collider->GetGameObject().Name(), "box0");
+    engine::SweepHit sweep;
+    ASSERT_TRUE(world.SweepCapsule(Vec3(0.0f, 10.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), 0.3f, 1.0f,
+                                   Mask({"Default"}), nullptr, sweep));
+    EXPECT_EQ(sweep.collider->GetGameObject().Name(), "box0");
+}

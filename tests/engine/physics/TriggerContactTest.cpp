@@ -425,3 +425,41 @@ TEST_F(TriggerContacts, BoxesMeetWithinTheTouchDistance) {
 }
 
 }  // namespace
+
+TEST_F(TriggerContacts, WhatAMoverMeetsInOneStepIsHeardInTheOrderItWasMade) {
+    // The trees' shapes follow where things were put and how they moved; the order of what is
+    // heard must not. Foods and moving triggers scattered round a spot, made in an order that
+    // has nothing to do with where they stand.
+    constexpr int kFoods = 12;
+    constexpr int kMobiles = 6;
+    const auto around = [](int i, int count, float radius) {
+        const float angle = static_cast<float>((i * 7) % count) / static_cast<float>(count) * 6.2831853f;
+        return Vec3(std::cos(angle) * radius, 0.0f, std::sin(angle) * radius);
+    };
+    std::vector<std::string> expected;
+    std::vector<GameObject*> mobiles;
+    for (int i = 0; i < kMobiles; ++i) {
+        const std::string name = "mobile" + std::to_string(i);
+        mobiles.push_back(
+            &Sphere(name, around(i, kMobiles, 0.8f) + Vec3(40.0f, 0.0f, 0.0f), 0.2f, "Player", true));
+        MakeKinematic(*mobiles.back());
+        expected.push_back("Enter:" + name + "@3");
+    }
+    for (int i = 0; i < kFoods; ++i) {
+        const std::string name = "food" + std::to_string(i);
+        Sphere(name, around(i, kFoods, 1.0f), 0.2f, "Food", true);
+        expected.push_back("Enter:" + name + "@3");
+    }
+    GameObject& racer = Sphere("racer", Vec3(0.0f, 0.0f, -20.0f), 1.5f, "Player", true);
+    MakeKinematic(racer);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    Step();
+    // The moving triggers walk over to the spot, one by one, and stay there.
+    for (int i = 0; i < kMobiles; ++i)
+        mobiles[static_cast<size_t>(i)]->GetTransform().SetPosition(around(i, kMobiles, 0.8f));
+    Step();
+    ASSERT_TRUE(heard->lines.empty()) << heard->Joined();
+    racer.GetTransform().SetPosition(Vec3(0.0f));
+    Step();
+    EXPECT_EQ(heard->lines, expected);
+}
