@@ -1,8 +1,8 @@
 // Walks over Bullet's bounding-volume trees for the world's own queries. Bullet's walk pushes every
 // node through a growable array and reaches each leaf through a virtual call; the trigger pass
 // walks three trees for every collider that moved, every step, so this one keeps its stack in
-// place and inlines the visit. It visits the same leaves in the same order as Bullet's walk, so
-// contacts are found in the same order.
+// place and inlines the visit. It visits the same leaves in the same order as Bullet's walk; the
+// world puts what it finds in slot order before anything depends on the order.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>

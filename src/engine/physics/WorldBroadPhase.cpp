@@ -9,6 +9,10 @@ namespace {
 // Static leaves sit in their tree with some slack, so that an object that sways or spins in place
 // (a food turning on its spot) does not reshape the tree every frame.
 constexpr float kStaticSlack = 0.1f;
+// A moving collider's leaf is this much larger than its bounds all round, so that a racer
+// (a tenth of a metre or two a step) goes back into the tree every few steps, not every step.
+// What the tree finds is checked against the exact bounds, and visited in slot order.
+constexpr float kMobileSlack = 0.25f;
 // Leaves per bucket when a resting tree is rebuilt whole.
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
@@ -33,14 +37,16 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
     btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
     if (!s.leaf) {
-        if (!s.mobile) {
+        if (s.mobile) {
+            volume.Expand(btVector3(kMobileSlack, kMobileSlack, kMobileSlack));
+        } else {
             volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
             ++staticChanges;
         }
         s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
         if (s.mobile && !s.trigger) ++mobileSolids;
     } else if (s.mobile) {
-        tree.update(s.leaf, volume);
+        tree.update(s.leaf, volume, kMobileSlack);
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {
         // A food growing in on its spot stays inside its slack: the tree, and the trigger pass's
         // gatherings from it, stay as they were.

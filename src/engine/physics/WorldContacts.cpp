@@ -190,8 +190,8 @@ constexpr size_t kNearbyMost = 2048;
 }  // namespace
 
 // Gathers the resting leaves within reach of `volume` unless the last gathering still holds: the
-// trees are unchanged and `volume` lies inside the gathered one. The leaves keep the order of the
-// walks, so the ones that overlap `volume` come in the order the walks would visit them.
+// trees are unchanged and `volume` lies inside the gathered one. The leaves are kept in slot
+// order, so what a mover meets comes in that order whatever the trees' shapes.
 void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
     const bool withSolid = s.trigger;
     if (s.nearbyVersion == staticVersion && s.nearbyWithSolid == withSolid && s.nearbyVolume.Contain(volume))
@@ -224,9 +224,12 @@ void PhysicsWorld::Impl::FindContacts() {
             btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                  s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
         const auto consider = [this, index](int other) { Consider(index, other); };
+        // The mover's own leaf is always among them, and a few others at most.
         mobileMet.clear();
-        contactStack.Overlaps(mobileTree, volume, [this](int other) { mobileMet.push_back(other); });
-        std::sort(mobileMet.begin(), mobileMet.end());
+        contactStack.Overlaps(mobileTree, volume, [this, index](int other) {
+            if (other != index) mobileMet.push_back(other);
+        });
+        if (mobileMet.size() > 1) std::sort(mobileMet.begin(), mobileMet.end());
         for (int other : mobileMet)
             consider(other);
         if (s.mobile) {

@@ -97,9 +97,9 @@ struct LeafCollector final : btDbvt::ICollide {
     std::vector<int>& slots;
 };
 
-// The mobile and resting-trigger trees change shape as colliders move and grow, so what they
-// find is visited in slot order: a query's answer (a tie between two hits, a sum of pushes)
-// never depends on how a tree happens to be built.
+// The trees change shape as colliders come, move, grow and go, and as they are rebalanced, so
+// what they find is visited in slot order: a query's answer (a tie between two hits, a sum of
+// pushes) never depends on how a tree happens to be built.
 template <typename Visit>
 void VisitInSlotOrder(std::vector<int>& slots, Visit& visit) {
     std::sort(slots.begin(), slots.end());
@@ -135,8 +135,8 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
     // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
     // stays finite, so a leaf that passes has ancestors that pass; it also lies within `reach`,
-    // and so among the leaves gathered around it. The gathered leaves that pass, in walk order,
-    // are the walk's. A direction so close to an axis that its inverse is huge (but not Bullet's
+    // and so among the leaves gathered around it (kept in slot order). The gathered leaves that
+    // pass are the walk's. A direction so close to an axis that its inverse is huge (but not Bullet's
     // stand-in for zero) could overflow, and takes the walk.
     const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
                         std::abs(inverse[2]) <= BT_LARGE_FLOAT;
@@ -149,12 +149,9 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
             if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) visit(physics::SlotOf(leaf));
         }
     } else {
-        // The resting solid tree changes only when the level does: its walk order stands.
         w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
                                      w.rayStack, collect);
-        for (size_t i = 0; i < w.querySlots.size(); ++i)
-            visit(w.querySlots[i]);
-        w.querySlots.clear();
+        VisitInSlotOrder(w.querySlots, visit);
     }
     if (withTriggers) {
         w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
@@ -173,7 +170,7 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
         VisitInSlotOrder(w.querySlots, visit);
     }
     // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
-    // overlap it come in the order the walk would find them.
+    // overlap it are the ones the walk would find, in slot order.
     for (const btDbvtNode* leaf : w.RestingSolidNear(volume))
         if (Intersect(leaf->volume, volume)) visit(physics::SlotOf(leaf));
     if (withTriggers) {
@@ -196,6 +193,9 @@ const std::vector<const btDbvtNode*>& PhysicsWorld::Impl::RestingSolidNear(const
     g.volume.Expand(btVector3(kGatherReach, kGatherReach, kGatherReach));
     g.leaves.clear();
     queryStack.Leaves(staticTree, g.volume, g.leaves);
+    std::sort(g.leaves.begin(), g.leaves.end(), [](const btDbvtNode* a, const btDbvtNode* b) {
+        return physics::SlotOf(a) < physics::SlotOf(b);
+    });
     return g.leaves;
 }
 
