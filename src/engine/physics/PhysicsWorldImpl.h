@@ -115,7 +115,9 @@ struct PhysicsWorld::Impl {
         uint32_t nearbyBegin = 0;  // in nearbyLeaves
         uint32_t nearbyCount = 0;
         btDbvtVolume nearbyVolume;
-        uint64_t nearbyVersion = 0;
+        uint64_t nearbySolidVersion = 0;  // of the solid tree, when gathered from it
+        uint64_t nearbyTriggerVersion = 0;
+        uint64_t nearbyEpoch = 0;
         bool nearbyWithSolid = false;
     };
 
@@ -219,12 +221,20 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::vector<Component*> receivers;
 
-    // Changes to the static tree since it was last rebalanced. With staticVersion it tells
-    // whether the resting trees changed at all: every edit counts here.
-    int staticChanges = 0;
-    // Counts the rebalances that followed changes: the resting trees are as they were while it
-    // stays the same.
-    uint64_t staticVersion = 1;
+    // The two resting trees keep their own books, so that foods coming and going leave the
+    // gatherings from the solid tree (the ground, walls) alone.
+    struct RestingBooks {
+        // Edits since the tree was last rebalanced. With `version` it tells whether the tree
+        // changed at all: every edit counts here.
+        int changes = 0;
+        // Counts the rebalances that followed changes: the tree is as it was while it stays.
+        uint64_t version = 1;
+    };
+    RestingBooks solidBooks;
+    RestingBooks triggerBooks;
+    RestingBooks& BooksOf(const Slot& s) { return s.trigger ? triggerBooks : solidBooks; }
+    // Counts the times nearbyLeaves was emptied: a gathering made before then is gone.
+    uint64_t nearbyEpoch = 1;
     // The gatherings of resting leaves, one after another; emptied (and every gathering
     // forgotten) when it is about full, so that gathering never allocates.
     std::vector<const btDbvtNode*> nearbyLeaves;

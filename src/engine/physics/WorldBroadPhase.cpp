@@ -41,7 +41,7 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
             volume.Expand(btVector3(kMobileSlack, kMobileSlack, kMobileSlack));
         } else {
             volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
-            ++staticChanges;
+            ++BooksOf(s).changes;
         }
         s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
         if (s.mobile && !s.trigger) ++mobileSolids;
@@ -50,14 +50,14 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {
         // A food growing in on its spot stays inside its slack: the tree, and the trigger pass's
         // gatherings from it, stay as they were.
-        ++staticChanges;
+        ++BooksOf(s).changes;
     }
 }
 
 void PhysicsWorld::Impl::Promote(int index) {
     Slot& s = slots[static_cast<size_t>(index)];
     if (s.leaf) StaticTree(s).remove(s.leaf);
-    ++staticChanges;
+    ++BooksOf(s).changes;
     s.leaf = nullptr;
     s.mobile = true;
     if (s.inDynamics) {
@@ -69,22 +69,24 @@ void PhysicsWorld::Impl::Promote(int index) {
 // Incremental inserts leave a lopsided tree: a level's worth of foods put in one by one is
 // rebuilt once, later changes are smoothed a little at a time.
 void PhysicsWorld::Impl::RebalanceStaticTree() {
-    if (staticChanges == 0) return;
-    ++staticVersion;
-    // A whole rebuild only when the changes since the last step outnumber twice the leaves
-    // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
-    // refilled, a racer changing stage), inserts place their leaves well enough, and a few
-    // incremental passes keep up with the rest at a fraction of the cost.
-    for (btDbvt* tree : {&staticTree, &staticTriggerTree}) {
-        if (staticChanges > 2 * tree->m_leaves) {
+    const auto rebalance = [](btDbvt& tree, RestingBooks& books) {
+        if (books.changes == 0) return;
+        ++books.version;
+        // A whole rebuild only when the changes since the last step outnumber twice the leaves
+        // (a tree emptied and filled again): rows of foods come and go every few steps (taken,
+        // refilled, a racer changing stage), inserts place their leaves well enough, and a few
+        // incremental passes keep up with the rest at a fraction of the cost.
+        if (books.changes > 2 * tree.m_leaves) {
             // Below its bucket size Bullet rebuilds bottom-up, which is cubic in the leaves
             // (milliseconds for a hundred foods); small buckets keep the rebuild n log n.
-            tree->optimizeTopDown(kTreeBucket);
+            tree.optimizeTopDown(kTreeBucket);
         } else {
-            tree->optimizeIncremental(std::min(staticChanges, kIncrementalPasses));
+            tree.optimizeIncremental(std::min(books.changes, kIncrementalPasses));
         }
-    }
-    staticChanges = 0;
+        books.changes = 0;
+    };
+    rebalance(staticTree, solidBooks);
+    rebalance(staticTriggerTree, triggerBooks);
 }
 
 }  // namespace engine

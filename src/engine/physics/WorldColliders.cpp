@@ -137,7 +137,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     w.pairs.RemoveAllOf(index);
     if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
     if (s.leaf && s.mobile && !s.trigger) --w.mobileSolids;
-    if (!s.mobile) ++w.staticChanges;
+    if (!s.mobile) ++w.BooksOf(s).changes;
     s.leaf = nullptr;
     w.RemoveFromDynamics(s);
     w.DetachFromBody(index);

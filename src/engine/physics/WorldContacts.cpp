@@ -194,13 +194,17 @@ constexpr size_t kNearbyMost = 2048;
 // order, so what a mover meets comes in that order whatever the trees' shapes.
 void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
     const bool withSolid = s.trigger;
-    if (s.nearbyVersion == staticVersion && s.nearbyWithSolid == withSolid && s.nearbyVolume.Contain(volume))
+    if (s.nearbyEpoch == nearbyEpoch && s.nearbyTriggerVersion == triggerBooks.version &&
+        s.nearbyWithSolid == withSolid && (!withSolid || s.nearbySolidVersion == solidBooks.version) &&
+        s.nearbyVolume.Contain(volume))
         return;
     if (nearbyLeaves.size() + kNearbyMost > nearbyLeaves.capacity()) {
         nearbyLeaves.clear();
-        ++staticVersion;  // every other gathering pointed into the emptied list
+        ++nearbyEpoch;  // every other gathering pointed into the emptied list
     }
-    s.nearbyVersion = staticVersion;
+    s.nearbyEpoch = nearbyEpoch;
+    s.nearbySolidVersion = solidBooks.version;
+    s.nearbyTriggerVersion = triggerBooks.version;
     s.nearbyWithSolid = withSolid;
     s.nearbyVolume = volume;
     s.nearbyVolume.Expand(btVector3(kNearbyReach, kNearbyReach, kNearbyReach));

@@ -183,12 +183,12 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
 
 const std::vector<const btDbvtNode*>& PhysicsWorld::Impl::RestingSolidNear(const btDbvtVolume& volume) const {
     for (const Gathering& g : gatherings)
-        if (g.version == staticVersion && g.changes == staticChanges && g.volume.Contain(volume))
+        if (g.version == solidBooks.version && g.changes == solidBooks.changes && g.volume.Contain(volume))
             return g.leaves;
     Gathering& g = gatherings[nextGathering];
     nextGathering = (nextGathering + 1) % gatherings.size();
-    g.version = staticVersion;
-    g.changes = staticChanges;
+    g.version = solidBooks.version;
+    g.changes = solidBooks.changes;
     g.volume = volume;
     g.volume.Expand(btVector3(kGatherReach, kGatherReach, kGatherReach));
     g.leaves.clear();
