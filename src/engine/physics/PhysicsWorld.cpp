@@ -53,9 +53,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     moved.reserve(kContactRoom);
     dirty.reserve(kContactRoom);
     receivers.reserve(64);
-    nearbyLeaves.reserve(kNearbyRoom);
+    nearbySlots.reserve(kNearbyRoom);
+    gatherers.reserve(kContactRoom);
     mobileMet.reserve(kContactRoom);
     querySlots.reserve(kContactRoom);
+    queryGrid.reserve(kContactRoom);
     for (Gathering& g : gatherings)
         g.leaves.reserve(kGatheringRoom);
 }
@@ -92,8 +94,7 @@ PhysicsWorld::~PhysicsWorld() {
         s.collider->m_world = nullptr;
         s.collider->m_slot = -1;
         w.RemoveFromDynamics(s);
-        if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
-        s.leaf = nullptr;
+        w.LeaveBroadPhase(s);
         s.live = false;
     }
     for (auto& b : w.bodies) {

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RestingGrid.h"
 #include "engine/physics/ShapeHolder.h"
 #include "engine/physics/TreeQueries.h"
 #include "engine/physics/TriggerPairs.h"
@@ -70,9 +71,13 @@ struct PhysicsWorld::Impl {
         const Transform* parent = nullptr;
         unsigned parentVersion = 0;
         Vec3 localPosition{0.0f};
+        Quat localRotation = math::Identity();
         Vec3 localScale{1.0f};
         Vec3 scale{1.0f};  // the world scale the last sync gave its shapes
         bool scaleKnown = false;
+        // Every collider's pose was worked out at the remembered local pose (false after one
+        // came, or was rebuilt, while the node waited for its sync at another).
+        bool posesAtRemembered = true;
 
         void OnTransformChanged(Transform& t) override {
             if (queued || !alive) return;
@@ -102,6 +107,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> hullStandIn;  // a triangle mesh's hull on a dynamic body
         std::unique_ptr<btCollisionObject> object;
         btDbvtNode* leaf = nullptr;
+        int gridEntry = -1;  // in restingGrid, for a small resting trigger (then no leaf)
         Vec3 scale{1.0f};
         Vec3 position{0.0f};
         Quat rotation = math::Identity();
@@ -112,13 +118,14 @@ struct PhysicsWorld::Impl {
         uint64_t arrivalStep = 0;  // the first step that saw it; moves before it only place it
         // The resting leaves around a moving collider, in the order the trigger pass walks them:
         // valid while the resting trees stay as they were (see NearbyResting).
-        uint32_t nearbyBegin = 0;  // in nearbyLeaves
+        uint32_t nearbyBegin = 0;  // in nearbySlots
         uint32_t nearbyCount = 0;
         btDbvtVolume nearbyVolume;
         uint64_t nearbySolidVersion = 0;  // of the solid tree, when gathered from it
         uint64_t nearbyTriggerVersion = 0;
         uint64_t nearbyEpoch = 0;
         bool nearbyWithSolid = false;
+        bool nearbyStale = false;  // the grid changed within nearbyVolume
     };
 
     struct Body {
@@ -180,13 +187,17 @@ struct PhysicsWorld::Impl {
     int mobileSolids = 0;
     // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap
     // tests for solid things (every racer, every step) never walk the thousands of food triggers.
+    // Small resting triggers (foods) live in a grid instead: they come, grow in and go all the
+    // time, and the trigger tree keeps the large ones (stage volumes, doors).
     btDbvt staticTree;
     btDbvt staticTriggerTree;
+    physics::RestingGrid restingGrid;
     btDbvt& StaticTree(const Slot& s) { return s.trigger ? staticTriggerTree : staticTree; }
     physics::TreeStack contactStack;
     mutable physics::TreeStack queryStack;
     mutable btAlignedObjectArray<const btDbvtNode*> rayStack;
     mutable std::vector<int> querySlots;  // what a query's walk found, before it visits them
+    mutable std::vector<int> queryGrid;   // what the grid holds around a query's way
     // Shared by the capsule queries, which never run inside one another.
     mutable QueryCapsule queryCapsule;
     mutable btCollisionObject queryProbe;
@@ -233,11 +244,16 @@ struct PhysicsWorld::Impl {
     RestingBooks solidBooks;
     RestingBooks triggerBooks;
     RestingBooks& BooksOf(const Slot& s) { return s.trigger ? triggerBooks : solidBooks; }
-    // Counts the times nearbyLeaves was emptied: a gathering made before then is gone.
+    // Counts the times nearbySlots was emptied: a gathering made before then is gone.
     uint64_t nearbyEpoch = 1;
     // The gatherings of resting leaves, one after another; emptied (and every gathering
     // forgotten) when it is about full, so that gathering never allocates.
-    std::vector<const btDbvtNode*> nearbyLeaves;
+    std::vector<int> nearbySlots;
+    // The movers whose gatherings are in nearbySlots: a change in the grid tells the ones it
+    // concerns (see GridChanged).
+    std::vector<int> gatherers;
+    void GridChanged(const btVector3& min, const btVector3& max, const btVector3* oldMin,
+                     const btVector3* oldMax);
     std::vector<int> mobileMet;
 
     uint64_t step = 0;
@@ -308,7 +324,7 @@ struct PhysicsWorld::Impl {
     static void RememberPose(Node& n, const Transform& t, const Transform* parent);
     static bool OnlyTurned(const Node& n);
     void ComputePose(Slot& s);
-    void SyncSlot(int index, const Vec3& scale, bool forced);
+    void SyncSlot(int index, const Vec3& scale, bool forced, bool poseKept = false);
     void ResizedInBody(Body& b, int index);
     void SyncNode(Node& n);
     void SyncDirty();
@@ -316,6 +332,8 @@ struct PhysicsWorld::Impl {
     // Trees (WorldBroadPhase.cpp) -----------------------------------------------------------------------
 
     void UpdateBounds(int index);
+    // Takes the slot out of whichever tree or grid holds it.
+    void LeaveBroadPhase(Slot& s);
     void Promote(int index);
     void RebalanceStaticTree();
 
@@ -333,7 +351,7 @@ struct PhysicsWorld::Impl {
     bool Touch(const Slot& a, const Slot& b);
     static bool BoundsOverlap(const Slot& a, const Slot& b);
     void Consider(int ai, int bi);
-    void NearbyResting(Slot& s, const btDbvtVolume& volume);
+    void NearbyResting(Slot& s, int index, const btDbvtVolume& volume);
     void FindContacts();
     void CollectEvents();
     void DeliverTo(const Event& e, bool toA);

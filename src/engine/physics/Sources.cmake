@@ -6,6 +6,7 @@ target_sources(kiv_engine_physics PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MeshCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicsComponents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicsWorld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestingGrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RigidBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SphereCollider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TriggerPairs.cpp

@@ -18,6 +18,25 @@ constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
 constexpr int kIncrementalPasses = 16;
 
+bool Contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& min,
+              const btVector3& max) {
+    return outerMin.x() <= min.x() && outerMin.y() <= min.y() && outerMin.z() <= min.z() &&
+           max.x() <= outerMax.x() && max.y() <= outerMax.y() && max.z() <= outerMax.z();
+}
+
+// A grid entry's bounds: the collider's with slack in proportion to its size, so that a food
+// growing in on its spot goes back into the grid (and tells the gatherings around it) a few
+// times, not every step. The slack stops where the entry would outgrow a column.
+void GridBounds(const PhysicsWorld::Impl::Slot& s, btVector3& min, btVector3& max) {
+    const btVector3 size = s.aabbMax - s.aabbMin;
+    const btScalar room = 0.5f * (physics::RestingGrid::kCell - std::max(size.x(), size.z()));
+    const btScalar largest = std::max({size.x(), size.y(), size.z()});
+    const btScalar slack = std::min(std::max(kStaticSlack, 0.25f * largest), room);
+    const btVector3 pad(slack, slack, slack);
+    min = s.aabbMin - pad;
+    max = s.aabbMax + pad;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::UpdateBounds(int index) {
@@ -34,6 +53,27 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     } else {
         shape.getAabb(at, s.aabbMin, s.aabbMax);
     }
+    if (!s.mobile && s.trigger && physics::RestingGrid::Fits(s.aabbMin, s.aabbMax)) {
+        if (s.gridEntry >= 0) {
+            const btVector3 oldMin = restingGrid.Min(s.gridEntry);
+            const btVector3 oldMax = restingGrid.Max(s.gridEntry);
+            if (Contains(oldMin, oldMax, s.aabbMin, s.aabbMax)) return;  // within its slack
+            btVector3 min;
+            btVector3 max;
+            GridBounds(s, min, max);
+            restingGrid.Update(s.gridEntry, min, max);
+            GridChanged(min, max, &oldMin, &oldMax);
+        } else {
+            LeaveBroadPhase(s);  // grown back into a column's width
+            btVector3 min;
+            btVector3 max;
+            GridBounds(s, min, max);
+            s.gridEntry = restingGrid.Insert(index, min, max);
+            GridChanged(min, max, nullptr, nullptr);
+        }
+        return;
+    }
+    if (s.gridEntry >= 0) LeaveBroadPhase(s);  // grown wider than a column, or moving now
     btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
     btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
     if (!s.leaf) {
@@ -48,17 +88,32 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     } else if (s.mobile) {
         tree.update(s.leaf, volume, kMobileSlack);
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {
-        // A food growing in on its spot stays inside its slack: the tree, and the trigger pass's
-        // gatherings from it, stay as they were.
+        // A collider turning or swaying in place stays inside its slack: the tree, and the
+        // trigger pass's gatherings from it, stay as they were.
         ++BooksOf(s).changes;
     }
 }
 
+void PhysicsWorld::Impl::LeaveBroadPhase(Slot& s) {
+    if (s.gridEntry >= 0) {
+        GridChanged(restingGrid.Min(s.gridEntry), restingGrid.Max(s.gridEntry), nullptr, nullptr);
+        restingGrid.Remove(s.gridEntry);
+        s.gridEntry = -1;
+    }
+    if (!s.leaf) return;
+    if (s.mobile) {
+        mobileTree.remove(s.leaf);
+        if (!s.trigger) --mobileSolids;
+    } else {
+        StaticTree(s).remove(s.leaf);
+        ++BooksOf(s).changes;
+    }
+    s.leaf = nullptr;
+}
+
 void PhysicsWorld::Impl::Promote(int index) {
     Slot& s = slots[static_cast<size_t>(index)];
-    if (s.leaf) StaticTree(s).remove(s.leaf);
-    ++BooksOf(s).changes;
-    s.leaf = nullptr;
+    LeaveBroadPhase(s);
     s.mobile = true;
     if (s.inDynamics) {
         RemoveFromDynamics(s);

@@ -97,6 +97,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.body = -1;
     s.owner = -1;
     s.leaf = nullptr;
+    s.gridEntry = -1;
     s.movedStep = 0;
     s.queriedStep = 0;
     s.arrivalStep = 0;
@@ -122,6 +123,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     w.MarkMoved(index);
     s.arrivalStep = w.markStep;
     node.colliders.push_back(index);
+    if (node.queued) node.posesAtRemembered = false;  // its pose is the current one
     w.RememberLocal(node);
     collider.m_world = this;
     collider.m_slot = index;
@@ -135,10 +137,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     Impl::Slot& s = w.slots[static_cast<size_t>(index)];
     // Contacts end silently (see the header): the pairs simply go.
     w.pairs.RemoveAllOf(index);
-    if (s.leaf) (s.mobile ? w.mobileTree : w.StaticTree(s)).remove(s.leaf);
-    if (s.leaf && s.mobile && !s.trigger) --w.mobileSolids;
-    if (!s.mobile) ++w.BooksOf(s).changes;
-    s.leaf = nullptr;
+    w.LeaveBroadPhase(s);
     w.RemoveFromDynamics(s);
     w.DetachFromBody(index);
     s.object.reset();
@@ -170,6 +169,7 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
         return;
     }
     w.SyncSlot(collider.m_slot, s.scale, true);
+    if (s.node->queued) s.node->posesAtRemembered = false;
     w.RememberLocal(*s.node);
 }
 

@@ -189,33 +189,58 @@ constexpr size_t kNearbyMost = 2048;
 
 }  // namespace
 
-// Gathers the resting leaves within reach of `volume` unless the last gathering still holds: the
-// trees are unchanged and `volume` lies inside the gathered one. The leaves are kept in slot
-// order, so what a mover meets comes in that order whatever the trees' shapes.
-void PhysicsWorld::Impl::NearbyResting(Slot& s, const btDbvtVolume& volume) {
+// Gathers the resting colliders within reach of `volume` unless the last gathering still holds:
+// the trees are unchanged, the grid did not change around it and `volume` lies inside the
+// gathered one. They are kept in slot order, so what a mover meets comes in that order whatever
+// the trees' shapes.
+void PhysicsWorld::Impl::NearbyResting(Slot& s, int index, const btDbvtVolume& volume) {
     const bool withSolid = s.trigger;
-    if (s.nearbyEpoch == nearbyEpoch && s.nearbyTriggerVersion == triggerBooks.version &&
+    if (s.nearbyEpoch == nearbyEpoch && !s.nearbyStale && s.nearbyTriggerVersion == triggerBooks.version &&
         s.nearbyWithSolid == withSolid && (!withSolid || s.nearbySolidVersion == solidBooks.version) &&
         s.nearbyVolume.Contain(volume))
         return;
-    if (nearbyLeaves.size() + kNearbyMost > nearbyLeaves.capacity()) {
-        nearbyLeaves.clear();
+    if (nearbySlots.size() + kNearbyMost > nearbySlots.capacity()) {
+        nearbySlots.clear();
+        gatherers.clear();
         ++nearbyEpoch;  // every other gathering pointed into the emptied list
     }
+    if (s.nearbyEpoch != nearbyEpoch) gatherers.push_back(index);
     s.nearbyEpoch = nearbyEpoch;
+    s.nearbyStale = false;
     s.nearbySolidVersion = solidBooks.version;
     s.nearbyTriggerVersion = triggerBooks.version;
     s.nearbyWithSolid = withSolid;
     s.nearbyVolume = volume;
     s.nearbyVolume.Expand(btVector3(kNearbyReach, kNearbyReach, kNearbyReach));
-    s.nearbyBegin = static_cast<uint32_t>(nearbyLeaves.size());
+    s.nearbyBegin = static_cast<uint32_t>(nearbySlots.size());
+    const auto take = [this](int slot) { nearbySlots.push_back(slot); };
     // The resting solid tree holds no triggers: a solid collider has nothing to meet there.
-    if (withSolid) contactStack.Leaves(staticTree, s.nearbyVolume, nearbyLeaves);
-    contactStack.Leaves(staticTriggerTree, s.nearbyVolume, nearbyLeaves);
-    s.nearbyCount = static_cast<uint32_t>(nearbyLeaves.size()) - s.nearbyBegin;
-    std::sort(
-        nearbyLeaves.begin() + s.nearbyBegin, nearbyLeaves.end(),
-        [](const btDbvtNode* a, const btDbvtNode* b) { return physics::SlotOf(a) < physics::SlotOf(b); });
+    if (withSolid) contactStack.Overlaps(staticTree, s.nearbyVolume, take);
+    contactStack.Overlaps(staticTriggerTree, s.nearbyVolume, take);
+    restingGrid.Gather(s.nearbyVolume.Mins(), s.nearbyVolume.Maxs(), nearbySlots);
+    s.nearbyCount = static_cast<uint32_t>(nearbySlots.size()) - s.nearbyBegin;
+    std::sort(nearbySlots.begin() + s.nearbyBegin, nearbySlots.end());
+}
+
+// A grid entry came, grew or went within [min, max] (it was within [oldMin, oldMax] before, when
+// given): the gatherings it newly reaches must be made again. One it leaves may keep it: the
+// pass checks every gathered collider's bounds, and one that went makes its gatherings stale.
+void PhysicsWorld::Impl::GridChanged(const btVector3& min, const btVector3& max, const btVector3* oldMin,
+                                     const btVector3* oldMax) {
+    const btDbvtVolume now = btDbvtVolume::FromMM(min, max);
+    for (size_t i = 0; i < gatherers.size();) {
+        Slot& g = slots[static_cast<size_t>(gatherers[i])];
+        if (!g.live || !g.mobile || g.nearbyEpoch != nearbyEpoch) {
+            g.nearbyEpoch = 0;  // back in the list when it gathers again
+            gatherers[i] = gatherers.back();
+            gatherers.pop_back();
+            continue;
+        }
+        if (!g.nearbyStale && Intersect(g.nearbyVolume, now) &&
+            !(oldMin && Intersect(g.nearbyVolume, btDbvtVolume::FromMM(*oldMin, *oldMax))))
+            g.nearbyStale = true;
+        ++i;
+    }
 }
 
 void PhysicsWorld::Impl::FindContacts() {
@@ -237,10 +262,17 @@ void PhysicsWorld::Impl::FindContacts() {
         for (int other : mobileMet)
             consider(other);
         if (s.mobile) {
-            NearbyResting(s, volume);
+            NearbyResting(s, index, volume);
+            // A hair wider than the pass's own test, which has the last word.
+            const btVector3 pad(kTouchDistance + 1e-3f, kTouchDistance + 1e-3f, kTouchDistance + 1e-3f);
+            const btVector3 lo = s.aabbMin - pad;
+            const btVector3 hi = s.aabbMax + pad;
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {
-                const btDbvtNode* leaf = nearbyLeaves[s.nearbyBegin + k];
-                if (Intersect(leaf->volume, volume)) consider(physics::SlotOf(leaf));
+                const int other = nearbySlots[s.nearbyBegin + k];
+                const Slot& o = slots[static_cast<size_t>(other)];
+                if (o.aabbMin.x() <= hi.x() && lo.x() <= o.aabbMax.x() && o.aabbMin.z() <= hi.z() &&
+                    lo.z() <= o.aabbMax.z() && o.aabbMin.y() <= hi.y() && lo.y() <= o.aabbMax.y())
+                    consider(other);
             }
         }
     }

@@ -156,6 +156,18 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     if (withTriggers) {
         w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
                                             boxMin, boxMax, w.rayStack, collect);
+        // The grid's triggers around the way, through the same slab test as the tree's leaves
+        // (all of them where the test could overflow: the shape test has the last word).
+        const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
+        w.queryGrid.clear();
+        w.restingGrid.Gather(reach.Mins(), reach.Maxs(), w.queryGrid);
+        for (const int slot : w.queryGrid) {
+            const PhysicsWorld::Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
+            const btVector3 bounds[2] = {s.aabbMin - boxMax, s.aabbMax - boxMin};
+            btScalar tmin = 1.0f;
+            if (!finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length))
+                w.querySlots.push_back(slot);
+        }
         VisitInSlotOrder(w.querySlots, visit);
     }
 }
@@ -175,6 +187,7 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
         if (Intersect(leaf->volume, volume)) visit(physics::SlotOf(leaf));
     if (withTriggers) {
         w.queryStack.Overlaps(w.staticTriggerTree, volume, collect);
+        w.restingGrid.Gather(aabbMin, aabbMax, w.querySlots);
         VisitInSlotOrder(w.querySlots, visit);
     }
 }

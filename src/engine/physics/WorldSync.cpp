@@ -27,7 +27,9 @@ void PhysicsWorld::Impl::RememberPose(Node& n, const Transform& t, const Transfo
     n.parent = parent;
     n.parentVersion = parent ? parent->Version() : 0;
     n.localPosition = t.LocalPosition();
+    n.localRotation = t.LocalRotation();
     n.localScale = t.LocalScale();
+    n.posesAtRemembered = true;
 }
 
 void PhysicsWorld::Impl::RememberLocal(Node& n) {
@@ -62,7 +64,7 @@ void PhysicsWorld::Impl::ComputePose(Slot& s) {
     s.rotation = t.Rotation();
 }
 
-void PhysicsWorld::Impl::SyncSlot(int index, const Vec3& scale, bool forced) {
+void PhysicsWorld::Impl::SyncSlot(int index, const Vec3& scale, bool forced, bool poseKept) {
     Slot& s = slots[static_cast<size_t>(index)];
     const bool rescale = !NearlyEqual(scale, s.scale);
     // A rescale fits the shape in place where the shape allows it: the collision object,
@@ -79,9 +81,9 @@ void PhysicsWorld::Impl::SyncSlot(int index, const Vec3& scale, bool forced) {
     }
     const Vec3 oldPosition = s.position;
     const Quat oldRotation = s.rotation;
-    ComputePose(s);
-    const bool shifted = !NearlyEqual(s.position, oldPosition);
-    const bool turned = !s.collider->TurnInvariant() && !NearlyEqual(s.rotation, oldRotation);
+    if (!poseKept) ComputePose(s);
+    const bool shifted = !poseKept && !NearlyEqual(s.position, oldPosition);
+    const bool turned = !poseKept && !s.collider->TurnInvariant() && !NearlyEqual(s.rotation, oldRotation);
     if (!rescale && !forced && !shifted && !turned) return;
     s.object->setWorldTransform(SlotTransform(s));
     // A collider that code moves about after it arrived (a body that follows its racer, a
@@ -166,8 +168,14 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
         n.scaleKnown = true;
     }
     const Vec3 scale = n.scale;
+    // Centred shapes that only grew or shrank in place (a food growing in on its spot): their
+    // poses would come out bit for bit as they are, so the world matrix is not worked out for
+    // them. The translation of a node's matrix does not depend on its own scale.
+    const bool poseKept = n.turnInvariant && n.posesAtRemembered && parent == n.parent &&
+                          (parent ? parent->Version() : 0) == n.parentVersion &&
+                          t.LocalPosition() == n.localPosition && t.LocalRotation() == n.localRotation;
     for (size_t i = 0; i < n.colliders.size(); ++i)
-        SyncSlot(n.colliders[i], scale, false);
+        SyncSlot(n.colliders[i], scale, false, poseKept);
     // Only the pose: whether the node's shapes can see a turn changes with its colliders and
     // body, and every change of those remembers it anew.
     RememberPose(n, t, parent);
