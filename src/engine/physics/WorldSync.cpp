@@ -51,7 +51,7 @@ void PhysicsWorld::Impl::RememberLocal(Node& n) {
 
 // True when the node moved in a way none of its shapes can see: only turned in place.
 bool PhysicsWorld::Impl::OnlyTurned(const Node& n) {
-    if (!n.turnInvariant) return false;
+    if (!n.turnInvariant || !n.posesAtRemembered) return false;
     const Transform& t = n.object->GetTransform();
     const Transform* parent = t.Parent();
     return parent == n.parent && (parent ? parent->Version() : 0) == n.parentVersion &&

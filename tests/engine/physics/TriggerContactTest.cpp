@@ -463,3 +463,22 @@ TEST_F(TriggerContacts, WhatAMoverMeetsInOneStepIsHeardInTheOrderItWasMade) {
     Step();
     EXPECT_EQ(heard->lines, expected);
 }
+
+TEST_F(TriggerContacts, AColliderAddedWhileItsObjectIsAwayFollowsItBack) {
+    // A food with a small sphere is moved off, given a large one there, and put back on its spot
+    // before the step: the large sphere must be on the spot too, where a racer meets it.
+    GameObject& food = Sphere("food", Vec3(0.0f), 0.1f, "Food", true);
+    GameObject& racer = Sphere("racer", Vec3(1.2f, 0.0f, 0.0f), 0.3f, "Player", true);
+    MakeKinematic(racer);
+    auto* heard = racer.AddComponent<TriggerRecorder>();
+    Step();
+    ASSERT_TRUE(heard->lines.empty()) << heard->Joined();
+    food.GetTransform().SetPosition(Vec3(50.0f, 0.0f, 0.0f));
+    auto* large = food.AddComponent<engine::SphereCollider>();
+    large->SetRadius(1.0f);
+    large->SetTrigger(true);
+    food.GetTransform().SetPosition(Vec3(0.0f));
+    racer.GetTransform().SetPosition(Vec3(1.1f, 0.0f, 0.0f));  // the racer moves, so the pair is looked at
+    Step();
+    EXPECT_EQ(heard->Count("Enter:food"), 1) << heard->Joined();
+}
