@@ -11,8 +11,9 @@ namespace {
 constexpr float kStaticSlack = 0.1f;
 // A moving collider's leaf is this much larger than its bounds all round, so that a racer
 // (a tenth of a metre or two a step) goes back into the tree every few steps, not every step.
+// Larger leaves cost little: few colliders move at once.
 // What the tree finds is checked against the exact bounds, and visited in slot order.
-constexpr float kMobileSlack = 0.25f;
+constexpr float kMobileSlack = 0.5f;
 // Leaves per bucket when a resting tree is rebuilt whole.
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
