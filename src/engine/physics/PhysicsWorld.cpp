@@ -58,6 +58,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     mobileMet.reserve(kContactRoom);
     querySlots.reserve(kContactRoom);
     queryGrid.reserve(kContactRoom);
+    mobileBoxes.reserve(kContactRoom);
     for (Gathering& g : gatherings)
         g.leaves.reserve(kGatheringRoom);
 }

@@ -107,7 +107,8 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> hullStandIn;  // a triangle mesh's hull on a dynamic body
         std::unique_ptr<btCollisionObject> object;
         btDbvtNode* leaf = nullptr;
-        int gridEntry = -1;  // in restingGrid, for a small resting trigger (then no leaf)
+        int gridEntry = -1;    // in restingGrid, for a small resting trigger (then no leaf)
+        int mobileIndex = -1;  // in mobileBoxes, while in the mobile tree
         Vec3 scale{1.0f};
         Vec3 position{0.0f};
         Quat rotation = math::Identity();
@@ -182,6 +183,15 @@ struct PhysicsWorld::Impl {
     // characters) and the rest. A mobile collider looks into both; a static one that was moved
     // only into the small mobile tree, because two static colliders never meet.
     btDbvt mobileTree;
+    // The exact bounds of the mobile tree's leaves, side by side: the trigger pass meets the
+    // few colliders that move (a handful, a few dozen at most) by looking at each, which costs
+    // less than walking the tree for every one of them.
+    struct MobileBox {
+        btVector3 min;
+        btVector3 max;
+        int slot;
+    };
+    std::vector<MobileBox> mobileBoxes;
     // Solid leaves in the mobile tree (ragdoll parts, kinematic bodies, solids moved by code):
     // often none, and then queries blind to triggers have nothing to find there.
     int mobileSolids = 0;

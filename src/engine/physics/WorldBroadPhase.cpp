@@ -85,9 +85,16 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
             ++BooksOf(s).changes;
         }
         s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
-        if (s.mobile && !s.trigger) ++mobileSolids;
+        if (s.mobile) {
+            if (!s.trigger) ++mobileSolids;
+            s.mobileIndex = static_cast<int>(mobileBoxes.size());
+            mobileBoxes.push_back({s.aabbMin, s.aabbMax, index});
+        }
     } else if (s.mobile) {
         tree.update(s.leaf, volume, kMobileSlack);
+        MobileBox& box = mobileBoxes[static_cast<size_t>(s.mobileIndex)];
+        box.min = s.aabbMin;
+        box.max = s.aabbMax;
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {
         // A collider turning or swaying in place stays inside its slack: the tree, and the
         // trigger pass's gatherings from it, stay as they were.
@@ -105,6 +112,10 @@ void PhysicsWorld::Impl::LeaveBroadPhase(Slot& s) {
     if (s.mobile) {
         mobileTree.remove(s.leaf);
         if (!s.trigger) --mobileSolids;
+        mobileBoxes[static_cast<size_t>(s.mobileIndex)] = mobileBoxes.back();
+        slots[static_cast<size_t>(mobileBoxes.back().slot)].mobileIndex = s.mobileIndex;
+        mobileBoxes.pop_back();
+        s.mobileIndex = -1;
     } else {
         StaticTree(s).remove(s.leaf);
         ++BooksOf(s).changes;

@@ -98,6 +98,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     s.owner = -1;
     s.leaf = nullptr;
     s.gridEntry = -1;
+    s.mobileIndex = -1;
     s.movedStep = 0;
     s.queriedStep = 0;
     s.arrivalStep = 0;

@@ -253,20 +253,21 @@ void PhysicsWorld::Impl::FindContacts() {
             btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
                                  s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
         const auto consider = [this, index](int other) { Consider(index, other); };
-        // The mover's own leaf is always among them, and a few others at most.
+        // A hair wider than the pass's own test, which has the last word.
+        const btVector3 pad(kTouchDistance + 1e-3f, kTouchDistance + 1e-3f, kTouchDistance + 1e-3f);
+        const btVector3 lo = s.aabbMin - pad;
+        const btVector3 hi = s.aabbMax + pad;
         mobileMet.clear();
-        contactStack.Overlaps(mobileTree, volume, [this, index](int other) {
-            if (other != index) mobileMet.push_back(other);
-        });
+        for (const MobileBox& box : mobileBoxes)
+            if (box.slot != index && box.min.x() <= hi.x() && lo.x() <= box.max.x() &&
+                box.min.z() <= hi.z() && lo.z() <= box.max.z() && box.min.y() <= hi.y() &&
+                lo.y() <= box.max.y())
+                mobileMet.push_back(box.slot);
         if (mobileMet.size() > 1) std::sort(mobileMet.begin(), mobileMet.end());
         for (int other : mobileMet)
             consider(other);
         if (s.mobile) {
             NearbyResting(s, index, volume);
-            // A hair wider than the pass's own test, which has the last word.
-            const btVector3 pad(kTouchDistance + 1e-3f, kTouchDistance + 1e-3f, kTouchDistance + 1e-3f);
-            const btVector3 lo = s.aabbMin - pad;
-            const btVector3 hi = s.aabbMax + pad;
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {
                 const int other = nearbySlots[s.nearbyBegin + k];
                 const Slot& o = slots[static_cast<size_t>(other)];
