@@ -108,7 +108,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;
         btDbvtNode* leaf = nullptr;
         int gridEntry = -1;    // in restingGrid, for a small resting trigger (then no leaf)
-        int mobileIndex = -1;  // in mobileBoxes, while in the mobile tree
+        int mobileIndex = -1;  // in mobileBoxes, while it is a mobile collider in the broadphase
         Vec3 scale{1.0f};
         Vec3 position{0.0f};
         Quat rotation = math::Identity();
@@ -179,20 +179,18 @@ struct PhysicsWorld::Impl {
 
     std::array<uint32_t, LayerTable::kCount> layerMasks{};
 
-    // Two trees of collider bounds: colliders that can move by themselves (on bodies and
-    // characters) and the rest. A mobile collider looks into both; a static one that was moved
-    // only into the small mobile tree, because two static colliders never meet.
-    btDbvt mobileTree;
-    // The exact bounds of the mobile tree's leaves, side by side: the trigger pass meets the
-    // few colliders that move (a handful, a few dozen at most) by looking at each, which costs
-    // less than walking the tree for every one of them.
+    // Colliders that can move by themselves (on bodies and characters) apart from the resting
+    // ones. A mobile collider looks at both; a static one that was moved only at the mobile
+    // ones, because two static colliders never meet. The few that move (a handful, a few dozen
+    // at most) are kept as a plain list of their exact bounds, side by side: looking at each
+    // costs less than keeping a tree of them up to date and walking it for every mover.
     struct MobileBox {
         btVector3 min;
         btVector3 max;
         int slot;
     };
     std::vector<MobileBox> mobileBoxes;
-    // Solid leaves in the mobile tree (ragdoll parts, kinematic bodies, solids moved by code):
+    // Solid ones among them (ragdoll parts, kinematic bodies, solids moved by code):
     // often none, and then queries blind to triggers have nothing to find there.
     int mobileSolids = 0;
     // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap

@@ -9,11 +9,6 @@ namespace {
 // Static leaves sit in their tree with some slack, so that an object that sways or spins in place
 // (a food turning on its spot) does not reshape the tree every frame.
 constexpr float kStaticSlack = 0.1f;
-// A moving collider's leaf is this much larger than its bounds all round, so that a racer
-// (a tenth of a metre or two a step) goes back into the tree every few steps, not every step.
-// Larger leaves cost little: few colliders move at once.
-// What the tree finds is checked against the exact bounds, and visited in slot order.
-constexpr float kMobileSlack = 0.5f;
 // Leaves per bucket when a resting tree is rebuilt whole.
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
@@ -75,26 +70,24 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
         return;
     }
     if (s.gridEntry >= 0) LeaveBroadPhase(s);  // grown wider than a column, or moving now
-    btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
-    btDbvt& tree = s.mobile ? mobileTree : StaticTree(s);
-    if (!s.leaf) {
-        if (s.mobile) {
-            volume.Expand(btVector3(kMobileSlack, kMobileSlack, kMobileSlack));
-        } else {
-            volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
-            ++BooksOf(s).changes;
-        }
-        s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
-        if (s.mobile) {
+    if (s.mobile) {
+        if (s.mobileIndex < 0) {
             if (!s.trigger) ++mobileSolids;
             s.mobileIndex = static_cast<int>(mobileBoxes.size());
             mobileBoxes.push_back({s.aabbMin, s.aabbMax, index});
+        } else {
+            MobileBox& box = mobileBoxes[static_cast<size_t>(s.mobileIndex)];
+            box.min = s.aabbMin;
+            box.max = s.aabbMax;
         }
-    } else if (s.mobile) {
-        tree.update(s.leaf, volume, kMobileSlack);
-        MobileBox& box = mobileBoxes[static_cast<size_t>(s.mobileIndex)];
-        box.min = s.aabbMin;
-        box.max = s.aabbMax;
+        return;
+    }
+    btDbvtVolume volume = btDbvtVolume::FromMM(s.aabbMin, s.aabbMax);
+    btDbvt& tree = StaticTree(s);
+    if (!s.leaf) {
+        volume.Expand(btVector3(kStaticSlack, kStaticSlack, kStaticSlack));
+        ++BooksOf(s).changes;
+        s.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
     } else if (tree.update(s.leaf, volume, kStaticSlack)) {
         // A collider turning or swaying in place stays inside its slack: the tree, and the
         // trigger pass's gatherings from it, stay as they were.
@@ -108,19 +101,18 @@ void PhysicsWorld::Impl::LeaveBroadPhase(Slot& s) {
         restingGrid.Remove(s.gridEntry);
         s.gridEntry = -1;
     }
-    if (!s.leaf) return;
-    if (s.mobile) {
-        mobileTree.remove(s.leaf);
+    if (s.mobileIndex >= 0) {
         if (!s.trigger) --mobileSolids;
         mobileBoxes[static_cast<size_t>(s.mobileIndex)] = mobileBoxes.back();
         slots[static_cast<size_t>(mobileBoxes.back().slot)].mobileIndex = s.mobileIndex;
         mobileBoxes.pop_back();
         s.mobileIndex = -1;
-    } else {
+    }
+    if (s.leaf) {
         StaticTree(s).remove(s.leaf);
         ++BooksOf(s).changes;
+        s.leaf = nullptr;
     }
-    s.leaf = nullptr;
 }
 
 void PhysicsWorld::Impl::Promote(int index) {

@@ -125,11 +125,18 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
                             direction[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[2]);
     unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
     LeafCollector collect(w.querySlots);
-    // The queries let triggers they are blind to go without a trace: with no solid leaf in the
-    // mobile tree such a query has nothing to find there.
+    const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
+                        std::abs(inverse[2]) <= BT_LARGE_FLOAT;
+    // The queries let triggers they are blind to go without a trace: with no solid among the
+    // moving colliders such a query has nothing to find there.
     if (withTriggers || w.mobileSolids > 0) {
-        w.mobileTree.rayTestInternal(w.mobileTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
-                                     w.rayStack, collect);
+        for (const PhysicsWorld::Impl::MobileBox& box : w.mobileBoxes) {
+            const btVector3 bounds[2] = {box.min - boxMax, box.max - boxMin};
+            btScalar tmin = 1.0f;
+            // Where the slab test could overflow, the shape test alone decides.
+            if (!finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length))
+                w.querySlots.push_back(box.slot);
+        }
         VisitInSlotOrder(w.querySlots, visit);
     }
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
@@ -138,8 +145,6 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     // and so among the leaves gathered around it (kept in slot order). The gathered leaves that
     // pass are the walk's. A direction so close to an axis that its inverse is huge (but not Bullet's
     // stand-in for zero) could overflow, and takes the walk.
-    const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
-                        std::abs(inverse[2]) <= BT_LARGE_FLOAT;
     if (finite) {
         const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
         for (const btDbvtNode* leaf : w.RestingSolidNear(reach)) {
@@ -178,7 +183,10 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     const auto collect = [&w](int slot) { w.querySlots.push_back(slot); };
     if (withTriggers || w.mobileSolids > 0) {
-        w.queryStack.Overlaps(w.mobileTree, volume, collect);
+        for (const PhysicsWorld::Impl::MobileBox& box : w.mobileBoxes)
+            if (box.min.x() <= aabbMax.x() && aabbMin.x() <= box.max.x() && box.min.y() <= aabbMax.y() &&
+                aabbMin.y() <= box.max.y() && box.min.z() <= aabbMax.z() && aabbMin.z() <= box.max.z())
+                collect(box.slot);
         VisitInSlotOrder(w.querySlots, visit);
     }
     // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
