@@ -58,7 +58,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     mobileMet.reserve(kContactRoom);
     querySlots.reserve(kContactRoom);
     queryGrid.reserve(kContactRoom);
-    mobileBoxes.reserve(kContactRoom);
+    mobileTriggers.reserve(kContactRoom);
+    mobileSolids.reserve(kContactRoom);
     for (Gathering& g : gatherings)
         g.leaves.reserve(kGatheringRoom);
 }

@@ -108,7 +108,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;
         btDbvtNode* leaf = nullptr;
         int gridEntry = -1;    // in restingGrid, for a small resting trigger (then no leaf)
-        int mobileIndex = -1;  // in mobileBoxes, while it is a mobile collider in the broadphase
+        int mobileIndex = -1;  // in MobileList(*this), while it is a mobile collider in the broadphase
         Vec3 scale{1.0f};
         Vec3 position{0.0f};
         Quat rotation = math::Identity();
@@ -189,10 +189,11 @@ struct PhysicsWorld::Impl {
         btVector3 max;
         int slot;
     };
-    std::vector<MobileBox> mobileBoxes;
-    // Solid ones among them (ragdoll parts, kinematic bodies, solids moved by code):
-    // often none, and then queries blind to triggers have nothing to find there.
-    int mobileSolids = 0;
+    // Triggers and solids apart: two solids never meet in the trigger pass, and most queries
+    // are blind to triggers. Often no solid moves at all.
+    std::vector<MobileBox> mobileTriggers;
+    std::vector<MobileBox> mobileSolids;
+    std::vector<MobileBox>& MobileList(const Slot& s) { return s.trigger ? mobileTriggers : mobileSolids; }
     // Resting colliders: solid ones and triggers apart, so that ray casts, sweeps and overlap
     // tests for solid things (every racer, every step) never walk the thousands of food triggers.
     // Small resting triggers (foods) live in a grid instead: they come, grow in and go all the

@@ -72,11 +72,11 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
     if (s.gridEntry >= 0) LeaveBroadPhase(s);  // grown wider than a column, or moving now
     if (s.mobile) {
         if (s.mobileIndex < 0) {
-            if (!s.trigger) ++mobileSolids;
-            s.mobileIndex = static_cast<int>(mobileBoxes.size());
-            mobileBoxes.push_back({s.aabbMin, s.aabbMax, index});
+            std::vector<MobileBox>& list = MobileList(s);
+            s.mobileIndex = static_cast<int>(list.size());
+            list.push_back({s.aabbMin, s.aabbMax, index});
         } else {
-            MobileBox& box = mobileBoxes[static_cast<size_t>(s.mobileIndex)];
+            MobileBox& box = MobileList(s)[static_cast<size_t>(s.mobileIndex)];
             box.min = s.aabbMin;
             box.max = s.aabbMax;
         }
@@ -102,10 +102,10 @@ void PhysicsWorld::Impl::LeaveBroadPhase(Slot& s) {
         s.gridEntry = -1;
     }
     if (s.mobileIndex >= 0) {
-        if (!s.trigger) --mobileSolids;
-        mobileBoxes[static_cast<size_t>(s.mobileIndex)] = mobileBoxes.back();
-        slots[static_cast<size_t>(mobileBoxes.back().slot)].mobileIndex = s.mobileIndex;
-        mobileBoxes.pop_back();
+        std::vector<MobileBox>& list = MobileList(s);
+        list[static_cast<size_t>(s.mobileIndex)] = list.back();
+        slots[static_cast<size_t>(list.back().slot)].mobileIndex = s.mobileIndex;
+        list.pop_back();
         s.mobileIndex = -1;
     }
     if (s.leaf) {

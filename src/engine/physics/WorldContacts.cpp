@@ -258,11 +258,15 @@ void PhysicsWorld::Impl::FindContacts() {
         const btVector3 lo = s.aabbMin - pad;
         const btVector3 hi = s.aabbMax + pad;
         mobileMet.clear();
-        for (const MobileBox& box : mobileBoxes)
-            if (box.slot != index && box.min.x() <= hi.x() && lo.x() <= box.max.x() &&
-                box.min.z() <= hi.z() && lo.z() <= box.max.z() && box.min.y() <= hi.y() &&
-                lo.y() <= box.max.y())
-                mobileMet.push_back(box.slot);
+        const auto meet = [&](const std::vector<MobileBox>& list) {
+            for (const MobileBox& box : list)
+                if (box.slot != index && box.min.x() <= hi.x() && lo.x() <= box.max.x() &&
+                    box.min.z() <= hi.z() && lo.z() <= box.max.z() && box.min.y() <= hi.y() &&
+                    lo.y() <= box.max.y())
+                    mobileMet.push_back(box.slot);
+        };
+        meet(mobileTriggers);
+        if (s.trigger) meet(mobileSolids);  // two solids never meet here
         if (mobileMet.size() > 1) std::sort(mobileMet.begin(), mobileMet.end());
         for (int other : mobileMet)
             consider(other);

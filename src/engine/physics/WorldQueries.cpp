@@ -127,18 +127,19 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     LeafCollector collect(w.querySlots);
     const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
                         std::abs(inverse[2]) <= BT_LARGE_FLOAT;
-    // The queries let triggers they are blind to go without a trace: with no solid among the
-    // moving colliders such a query has nothing to find there.
-    if (withTriggers || w.mobileSolids > 0) {
-        for (const PhysicsWorld::Impl::MobileBox& box : w.mobileBoxes) {
+    const auto onTheWay = [&](const std::vector<PhysicsWorld::Impl::MobileBox>& list) {
+        for (const PhysicsWorld::Impl::MobileBox& box : list) {
             const btVector3 bounds[2] = {box.min - boxMax, box.max - boxMin};
             btScalar tmin = 1.0f;
             // Where the slab test could overflow, the shape test alone decides.
             if (!finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length))
                 w.querySlots.push_back(box.slot);
         }
-        VisitInSlotOrder(w.querySlots, visit);
-    }
+    };
+    // The queries let triggers they are blind to go without a trace.
+    onTheWay(w.mobileSolids);
+    if (withTriggers) onTheWay(w.mobileTriggers);
+    VisitInSlotOrder(w.querySlots, visit);
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
     // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
     // stays finite, so a leaf that passes has ancestors that pass; it also lies within `reach`,
@@ -182,13 +183,15 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
                    bool withTriggers, Visit&& visit) {
     const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     const auto collect = [&w](int slot) { w.querySlots.push_back(slot); };
-    if (withTriggers || w.mobileSolids > 0) {
-        for (const PhysicsWorld::Impl::MobileBox& box : w.mobileBoxes)
+    const auto within = [&](const std::vector<PhysicsWorld::Impl::MobileBox>& list) {
+        for (const PhysicsWorld::Impl::MobileBox& box : list)
             if (box.min.x() <= aabbMax.x() && aabbMin.x() <= box.max.x() && box.min.y() <= aabbMax.y() &&
                 aabbMin.y() <= box.max.y() && box.min.z() <= aabbMax.z() && aabbMin.z() <= box.max.z())
                 collect(box.slot);
-        VisitInSlotOrder(w.querySlots, visit);
-    }
+    };
+    within(w.mobileSolids);
+    if (withTriggers) within(w.mobileTriggers);
+    VisitInSlotOrder(w.querySlots, visit);
     // A leaf overlaps `volume` only where every node above it does: the gathered leaves that
     // overlap it are the ones the walk would find, in slot order.
     for (const btDbvtNode* leaf : w.RestingSolidNear(volume))
