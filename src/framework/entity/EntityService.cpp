@@ -298,12 +298,16 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
         logic->OnRecycle();
     }
     PoolKind& kind = *record.kind;
-    auto e = std::make_unique<HideEntityCompleteEventArgs>();
-    e->EntityId = entityId;
-    e->EntityAssetName = kind.asset;
-    e->EntityGroupName = kind.group->name;
-    e->UserData = userData;
-    m_events.Fire(this, std::move(e));
+    // Made only while someone listens: a stage change hides hundreds of foods, and the names
+    // are copied into each event.
+    if (m_events.Count(HideEntityCompleteEventArgs::EventId()) > 0) {
+        auto e = std::make_unique<HideEntityCompleteEventArgs>();
+        e->EntityId = entityId;
+        e->EntityAssetName = kind.asset;
+        e->EntityGroupName = kind.group->name;
+        e->UserData = userData;
+        m_events.Fire(this, std::move(e));
+    }
 
     if (logic && !isShutdown) {
         Group& group = *kind.group;

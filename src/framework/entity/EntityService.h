@@ -3,6 +3,7 @@
 // is already pooled completes at once; otherwise the asset is read on a later frame and the show
 // completes then (show-success or show-failure events report it either way). Hidden instances go
 // back to their group's pool and are reused by a later show of the same asset and logic class.
+// A hide's event is fired only if someone listens for hide events at the time.
 #pragma once
 
 #include "engine/core/GameObject.h"
