@@ -34,37 +34,58 @@ EntityService::EntityService(engine::Engine& engine, ResourceService& resources,
 
 EntityService::~EntityService() = default;
 
-bool EntityService::HasEntityGroup(const std::string& name) const {
-    return m_groups.count(name) != 0;
+bool EntityService::HasEntityGroup(std::string_view name) const {
+    return FindGroup(name) != nullptr;
 }
 
-void EntityService::AddEntityGroup(const std::string& name) {
+void EntityService::AddEntityGroup(std::string_view name) {
     EnsureGroup(name);
 }
 
-EntityService::Group& EntityService::EnsureGroup(const std::string& name) {
-    Group& group = m_groups[name];
-    if (!group.root) {
-        // Entity objects live in the persistent scene: level scenes come and go beneath them.
-        engine::GameObject& root =
-            m_engine.CreateObjectIn(m_engine.PersistentScene(), "Entity Group - " + name);
-        group.root = engine::Handle<engine::GameObject>(&root);
-    }
-    return group;
-}
-
-EntityService::PoolKind* EntityService::Group::Kind(const std::string& asset, const std::string& logicType) {
-    for (PoolKind& kind : kinds)
-        if (kind.asset == asset && kind.logicType == logicType) return &kind;
+EntityService::Group* EntityService::FindGroup(std::string_view name) const {
+    for (const auto& group : m_groups)
+        if (group->name == name) return group.get();
     return nullptr;
 }
 
-int EntityService::PooledCount(const std::string& groupName) const {
-    auto it = m_groups.find(groupName);
-    if (it == m_groups.end()) return 0;
+EntityService::Group& EntityService::EnsureGroup(std::string_view name) {
+    Group* group = FindGroup(name);
+    if (!group) {
+        group = m_groups.emplace_back(std::make_unique<Group>()).get();
+        group->name = std::string(name);
+    }
+    if (!group->root) {
+        // Entity objects live in the persistent scene: level scenes come and go beneath them.
+        engine::GameObject& root =
+            m_engine.CreateObjectIn(m_engine.PersistentScene(), "Entity Group - " + group->name);
+        group->root = engine::Handle<engine::GameObject>(&root);
+    }
+    return *group;
+}
+
+EntityService::PoolKind* EntityService::Group::Kind(std::string_view asset,
+                                                    std::string_view logicType) const {
+    for (const auto& kind : kinds)
+        if (kind->asset == asset && kind->logicType == logicType) return kind.get();
+    return nullptr;
+}
+
+EntityService::PoolKind& EntityService::EnsureKind(Group& group, std::string_view asset,
+                                                   std::string_view logicType) {
+    if (PoolKind* kind = group.Kind(asset, logicType)) return *kind;
+    auto kind = std::make_unique<PoolKind>();
+    kind->asset = std::string(asset);
+    kind->logicType = std::string(logicType);
+    kind->group = &group;
+    return *group.kinds.emplace_back(std::move(kind));
+}
+
+int EntityService::PooledCount(std::string_view groupName) const {
+    const Group* group = FindGroup(groupName);
+    if (!group) return 0;
     size_t count = 0;
-    for (const PoolKind& kind : it->second.kinds)
-        count += kind.pool.size();
+    for (const auto& kind : group->kinds)
+        count += kind->pool.size();
     return static_cast<int>(count);
 }
 
@@ -86,41 +107,43 @@ int EntityService::ParentEntityId(int childId) const {
     return it == m_entities.end() ? 0 : it->second.parentId;
 }
 
-void EntityService::ShowEntity(int entityId, std::string logicType, LogicCreator creator,
-                               std::string assetPath, std::string groupName, int priority,
+void EntityService::ShowEntity(int entityId, std::string_view logicType, LogicCreator creator,
+                               std::string_view assetPath, std::string_view groupName, int priority,
                                std::any userData) {
-    Loading loading{entityId,
-                    std::move(assetPath),
-                    std::move(groupName),
-                    std::move(logicType),
-                    std::move(creator),
-                    std::move(userData),
-                    static_cast<float>(m_engine.GetTime().unscaledTime),
-                    m_nextSequence++};
+    const uint64_t sequence = m_nextSequence++;
+    const auto loadingOf = [&] {
+        return Loading{entityId,
+                       std::string(assetPath),
+                       std::string(groupName),
+                       std::string(logicType),
+                       std::move(creator),
+                       std::move(userData),
+                       static_cast<float>(m_engine.GetTime().unscaledTime),
+                       sequence};
+    };
     if (HasEntity(entityId) || IsLoadingEntity(entityId)) {
-        FailShow(loading, "Entity id '" + std::to_string(entityId) + "' is already exist.");
+        FailShow(loadingOf(), "Entity id '" + std::to_string(entityId) + "' is already exist.");
         return;
     }
-    if (loading.asset.empty() || !loading.creator) {
-        FailShow(loading, "Entity asset name or logic type is invalid.");
+    if (assetPath.empty() || !creator) {
+        FailShow(loadingOf(), "Entity asset name or logic type is invalid.");
         return;
     }
-    Group& group = EnsureGroup(loading.group);
+    Group& group = EnsureGroup(groupName);
 
-    // A pooled instance of the same asset and logic class shows at once.
-    if (PoolKind* kind = group.Kind(loading.asset, loading.logicType); kind && !kind->pool.empty()) {
+    // A pooled instance of the same asset and logic class shows at once; the names are not
+    // read again (the hooks below may show others, and the caller's names may be theirs).
+    if (PoolKind* kind = group.Kind(assetPath, logicType); kind && !kind->pool.empty()) {
         EntityLogic* logic = kind->pool.front().Get();
         kind->pool.pop_front();
         if (logic) {
-            // The show is done with its strings: the record takes them.
-            Record record{entityId, std::move(loading.asset), std::move(loading.group),
-                          std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
-            ShowInstance(std::move(record), *logic, false, loading.userData, 0.0f);
+            ShowInstance(entityId, *kind, *logic, false, userData, 0.0f);
             return;
         }
         // Destroyed behind our back: load a fresh one.
     }
 
+    Loading loading = loadingOf();
     const std::string asset = loading.asset;
     m_loading.emplace(entityId, std::move(loading));
     if (m_prefabs.Find(asset)) {
@@ -174,28 +197,43 @@ void EntityService::CompleteShow(Loading& loading, const engine::Prefab& prefab)
         FailShow(loading, "Can not create entity logic '" + loading.logicType + "'.");
         return;
     }
-    Record record{loading.id, std::move(loading.asset), std::move(loading.group),
-                  std::move(loading.logicType), engine::Handle<EntityLogic>(logic)};
+    PoolKind& kind = EnsureKind(group, loading.asset, loading.logicType);
     const float duration = static_cast<float>(m_engine.GetTime().unscaledTime) - loading.queuedAt;
-    ShowInstance(std::move(record), *logic, true, loading.userData, duration);
+    ShowInstance(loading.id, kind, *logic, true, loading.userData, duration);
 }
 
-void EntityService::ShowInstance(Record record, EntityLogic& logic, bool isNew, const std::any& userData,
-                                 float duration) {
-    logic.m_entityId = record.id;
-    logic.m_assetName = record.asset;
-    logic.m_groupName = record.group;
+void EntityService::ShowInstance(int entityId, PoolKind& kind, EntityLogic& logic, bool isNew,
+                                 const std::any& userData, float duration) {
+    logic.m_entityId = entityId;
+    // A pooled instance only ever comes back to its own kind: it has these names already.
+    if (isNew) {
+        logic.m_assetName = kind.asset;
+        logic.m_groupName = kind.group->name;
+    }
     engine::GameObject& object = logic.GetGameObject();
     object.SetActive(true);
     if (isNew) logic.OnInit(userData);
-    record.updateSlot = m_updateOrder.size();
+    const size_t updateSlot = m_updateOrder.size();
     m_updateOrder.emplace_back(&logic);
-    m_updating.Set(record.updateSlot, true);
-    // The event takes its copy of the class name now: the show below may hide the entity again.
+    m_updating.Set(updateSlot, true);
     auto e = std::make_unique<ShowEntitySuccessEventArgs>();
-    e->EntityLogicType = record.logicType;
-    const int id = record.id;
-    m_entities[id] = std::move(record);
+    e->EntityLogicType = kind.logicType;
+    Record* record = nullptr;
+    if (auto it = m_entities.find(entityId); it != m_entities.end()) {
+        record = &it->second;  // shown again by a hook above
+    } else if (!m_spareRecords.empty()) {
+        RecordMap::node_type node = std::move(m_spareRecords.back());
+        m_spareRecords.pop_back();
+        node.key() = entityId;
+        record = &m_entities.insert(std::move(node)).position->second;
+    } else {
+        record = &m_entities.try_emplace(entityId).first->second;
+    }
+    record->kind = &kind;
+    record->logic = engine::Handle<EntityLogic>(&logic);
+    record->parentId = 0;
+    record->children.clear();
+    record->updateSlot = updateSlot;
     logic.m_available = true;
     logic.m_visible = true;
     logic.OnShow(userData);
@@ -243,8 +281,9 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
     if (it->second.parentId != 0) DetachEntity(entityId, userData);
     if (it = m_entities.find(entityId); it == m_entities.end()) return;
 
-    Record record = std::move(it->second);
-    m_entities.erase(it);
+    // The node is kept for a later show, and the record read through it until then.
+    RecordMap::node_type node = m_entities.extract(it);
+    Record& record = node.mapped();
     if (record.updateSlot < m_updateOrder.size()) {
         m_updateOrder[record.updateSlot].Reset();
         m_updating.Set(record.updateSlot, false);  // the pass skips a vacant slot with the resting ones
@@ -258,23 +297,27 @@ void EntityService::InternalHide(int entityId, bool isShutdown, const std::any& 
         logic->InternalSetVisible(false);
         logic->OnRecycle();
     }
-    auto e = std::make_unique<HideEntityCompleteEventArgs>();
-    e->EntityId = record.id;
-    e->EntityAssetName = record.asset;
-    e->EntityGroupName = record.group;
-    e->UserData = userData;
-    m_events.Fire(this, std::move(e));
+    PoolKind& kind = *record.kind;
+    // Made only while someone listens: a stage change hides hundreds of foods, and the names
+    // are copied into each event.
+    if (m_events.Count(HideEntityCompleteEventArgs::EventId()) > 0) {
+        auto e = std::make_unique<HideEntityCompleteEventArgs>();
+        e->EntityId = entityId;
+        e->EntityAssetName = kind.asset;
+        e->EntityGroupName = kind.group->name;
+        e->UserData = userData;
+        m_events.Fire(this, std::move(e));
+    }
 
     if (logic && !isShutdown) {
-        Group& group = EnsureGroup(record.group);
+        Group& group = *kind.group;
+        if (!group.root) EnsureGroup(group.name);  // its root was destroyed: a new one
         if (logic->GetTransform().Parent() != &group.root->GetTransform())
             logic->GetTransform().SetParent(&group.root->GetTransform(), false);
-        PoolKind* kind = group.Kind(record.asset, record.logicType);
-        if (!kind)
-            kind =
-                &group.kinds.emplace_back(PoolKind{std::move(record.asset), std::move(record.logicType), {}});
-        kind->pool.push_back(record.logic);
+        kind.pool.push_back(record.logic);
     }
+    record.logic.Reset();
+    m_spareRecords.push_back(std::move(node));
 }
 
 void EntityService::HideAllLoadedEntities(std::any userData) {
@@ -326,7 +369,7 @@ void EntityService::DetachEntity(int childId, std::any userData) {
         }
     }
     if (childLogic) {
-        Group& group = EnsureGroup(child->second.group);
+        Group& group = EnsureGroup(child->second.kind->group->name);
         childLogic->GetTransform().SetParent(&group.root->GetTransform(), true);
     }
 }
@@ -385,6 +428,10 @@ void EntityService::Shutdown() {
     m_isShutdown = true;
     HideAllLoadingEntities();
     HideAllLoadedEntities();
+    // Records name their kinds, which go with the groups below: what a hide showed goes too.
+    if (!m_entities.empty()) HideAllLoadedEntities();
+    m_entities.clear();
+    m_spareRecords.clear();
     m_updateOrder.clear();
     m_updating.Clear();
     m_vacantSlots = 0;

@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace KivSpace {
 
@@ -22,7 +25,7 @@ struct EntityExtension {
 
     // Shows entity data->Id() of logic class T from the asset of Entity row data->TypeId().
     template <typename T>
-    static bool ShowDefaultEntity(std::shared_ptr<EntityData> data, const std::string& group = "Default",
+    static bool ShowDefaultEntity(std::shared_ptr<EntityData> data, std::string_view group = "Default",
                                   int priority = Constant::AssetPriority::DefaultAsset) {
         if (!data) {
             Log().Warn("Data is invalid.");
@@ -35,9 +38,21 @@ struct EntityExtension {
         }
         if (!GameEntry::Entity) return false;
         const int id = data->Id();
-        GameEntry::Entity->ShowEntity<T>(id, EntityAssetPath(row->AssetName()), group, priority,
-                                         WrapEntityData(std::move(data)));
+        const std::string& assetPath = AssetPathOf(data->TypeId(), *row);
+        GameEntry::Entity->ShowEntity<T>(id, assetPath, group, priority, WrapEntityData(std::move(data)));
         return true;
+    }
+
+    // EntityAssetPath of a row's asset, made once per type id (and again if the row's name
+    // changed): a level shows its foods by the hundred, and each path was a new string.
+    static const std::string& AssetPathOf(int typeId, const DREntity& row) {
+        thread_local std::unordered_map<int, std::pair<std::string, std::string>> paths;
+        auto& [name, path] = paths[typeId];
+        if (path.empty() || name != row.AssetName()) {
+            name = row.AssetName();
+            path = EntityAssetPath(name);
+        }
+        return path;
     }
 
     static const DREntity* EntityRow(int typeId) {

@@ -97,9 +97,13 @@ void FoodsLogic::AwakeRender(bool awake) {
 }
 
 void FoodsLogic::OnUpdate(float dt) {
+    OnUpdate(dt, DataManager::Instance()->FoodAutoRefreshTime);
+}
+
+void FoodsLogic::OnUpdate(float dt, float autoRefreshTime) {
     if (!Empty) return;
     _autoRefreshTime += dt;
-    if (CanAwake && _autoRefreshTime >= DataManager::Instance()->FoodAutoRefreshTime) ShowRender();
+    if (CanAwake && _autoRefreshTime >= autoRefreshTime) ShowRender();
 }
 
 void FoodsLogic::RemoveSelf() {
@@ -154,9 +158,10 @@ void FoodsRowComponent::OnUpdate(float dt) {
     // that holds its food has no clock running, so only the empty ones are visited. The set is
     // read afresh for each, as a refill may take or leave others through the entity service.
     if (!m_awake || m_emptySpots.Count() == 0) return;
+    const float refreshTime = DataManager::Instance()->FoodAutoRefreshTime;
     for (size_t i = m_emptySpots.Next(0, CachedFoodLogic.size()); i < CachedFoodLogic.size();
          i = m_emptySpots.Next(i + 1, CachedFoodLogic.size()))
-        CachedFoodLogic[i]->OnUpdate(dt);
+        CachedFoodLogic[i]->OnUpdate(dt, refreshTime);
 }
 
 void FoodsRowComponent::OnEnable() {

@@ -54,6 +54,8 @@ public:
     void CachedRenderID(int renderid);
     void AwakeRender(bool awake);
     void OnUpdate(float dt);
+    // The same with the game's refresh time already looked up (a row passes it to all its spots).
+    void OnUpdate(float dt, float autoRefreshTime);
     void RemoveSelf();
     // Counts the spot in `set` (its row's empty spots, at `slot`) while it is empty, and no longer
     // in the one before; null counts it nowhere.

@@ -199,6 +199,43 @@ TEST_F(EntityServiceTest, EachShowTakesTheLongestHiddenInstanceOfItsOwnKind) {
         EXPECT_NE(Get(9), old);
 }
 
+TEST_F(EntityServiceTest, AReusedInstanceIsNamedByItsOwnAssetAndGroupInEveryLaterHide) {
+    Record<framework::HideEntityCompleteEventArgs>([](const framework::HideEntityCompleteEventArgs& e) {
+        return "names " + std::to_string(e.EntityId) + " " + e.EntityAssetName + " " + e.EntityGroupName;
+    });
+    struct Case {
+        int id;
+        const char* asset;
+        const char* group;
+    };
+    const Case cases[] = {
+        {1, kCube, "Default"}, {2, kBall, "Default"}, {3, kCube, "Other"}, {4, kBall, "Other"}};
+    for (const Case& c : cases)
+        Show(c.id, c.asset, {}, c.group);
+    Frames(2);
+    // Three rounds of hiding all and showing them again under new ids: from the second on, every
+    // show takes a pooled instance.
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases)
+            Entities().HideEntity(c.id + 10 * round);
+        for (const Case& c : cases)
+            Show(c.id + 10 * (round + 1), c.asset, {}, c.group);
+        for (const Case& c : cases) {
+            const int id = c.id + 10 * (round + 1);
+            ASSERT_NE(Get(id), nullptr) << id;
+            EXPECT_EQ(Get(id)->EntityAssetName(), c.asset) << id;
+            EXPECT_EQ(Get(id)->EntityGroupName(), c.group) << id;
+        }
+    }
+    Frames(1);
+    std::vector<std::string> expected;
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+            expected.push_back("names " + std::to_string(c.id + 10 * round) + " " + c.asset + " " + c.group);
+    EXPECT_EQ(Lines("names"), expected);
+    EXPECT_EQ(Entities().PooledCount("Default") + Entities().PooledCount("Other"), 0);
+}
+
 TEST_F(EntityServiceTest, UpdatesKeepTheShowOrderAndPausesThroughManyHidesAndReshows) {
     std::vector<int> order;
     const auto show = [&](int id) {
