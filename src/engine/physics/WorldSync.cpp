@@ -85,7 +85,8 @@ void PhysicsWorld::Impl::SyncSlot(int index, const Vec3& scale, bool forced, boo
     const bool shifted = !poseKept && !NearlyEqual(s.position, oldPosition);
     const bool turned = !poseKept && !s.collider->TurnInvariant() && !NearlyEqual(s.rotation, oldRotation);
     if (!rescale && !forced && !shifted && !turned) return;
-    s.object->setWorldTransform(SlotTransform(s));
+    // A kept pose is the one the collision object already has.
+    if (!poseKept) s.object->setWorldTransform(SlotTransform(s));
     // A collider that code moves about after it arrived (a body that follows its racer, a
     // food in flight) is treated as a kinematic body from then on. Placing it in the frame
     // it arrives, turning or scaling it in place leave it static.
