@@ -42,6 +42,8 @@ void AnimationPlayer::SetClips(std::vector<AnimationClip> clips) {
     ApplyPending();
     m_clips.clear();
     m_targets.clear();
+    m_boundLives.clear();
+    m_anyLost = false;
     m_current = PlayState{};
     m_previous = PlayState{};
     m_fading = false;
@@ -146,9 +148,11 @@ void AnimationPlayer::Advance(float dt) {
 
 bool AnimationPlayer::TargetsAlive() const {
     // A lost target (its object destroyed) is looked for every frame until a new one turns up;
-    // a path that never matched is looked for again only when a clip is started.
-    for (const Target& t : m_targets)
-        if ((t.bound && !t.object) || t.lost) return false;
+    // a path that never matched is looked for again only when a clip is started. Asked every
+    // frame of every animated body: the bound targets' life blocks are kept side by side.
+    if (m_anyLost) return false;
+    for (const auto& life : m_boundLives)
+        if (!life->object) return false;
     return true;
 }
 
@@ -180,6 +184,12 @@ void AnimationPlayer::Bind(Transform& root) {
         t.object = Handle<GameObject>(&found->GetGameObject());
         t.transform = found;
         t.rest = LocalPose{found->LocalPosition(), found->LocalRotation(), found->LocalScale()};
+    }
+    m_boundLives.clear();
+    m_anyLost = false;
+    for (const Target& t : m_targets) {
+        if (t.bound) m_boundLives.push_back(t.object.LifeBlock());
+        m_anyLost = m_anyLost || t.lost;
     }
     m_bound = true;
     FindPhysical();

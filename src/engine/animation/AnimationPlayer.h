@@ -118,6 +118,10 @@ private:
     float m_fadeElapsed = 0.0f;
     float m_fadeDuration = 0.0f;
     bool m_bound = false;
+    // What TargetsAlive reads, as the last Bind left it: the life blocks of the bound targets'
+    // objects, and whether a target was lost.
+    std::vector<std::shared_ptr<detail::LifeBlock>> m_boundLives;
+    bool m_anyLost = false;
     bool m_hasPose = false;
     bool m_pending = false;  // an Apply was put off (Defer)
     // Objects under the targets that carry colliders or bodies, found when binding.
