@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 const Logger s_log{"Animation"};
 
-void CollectPhysical(GameObject& object, std::vector<Handle<GameObject>>& out) {
-    if (object.GetComponent<Collider>() || object.GetComponent<RigidBody>()) out.emplace_back(&object);
+void CollectPhysical(GameObject& object, std::vector<AnimationPlayer::PhysicalObject>& out) {
+    if (object.GetComponent<Collider>() || object.GetComponent<RigidBody>())
+        out.push_back({object.Life(), &object.GetTransform()});
     for (const auto& child : object.Children())
         CollectPhysical(*child, out);
 }
@@ -211,8 +212,8 @@ void AnimationPlayer::FindPhysical() {
 
 bool AnimationPlayer::MovesPhysics() const {
     // The physics world listens to exactly the objects whose colliders or bodies are in play.
-    for (const Handle<GameObject>& h : m_physical)
-        if (const GameObject* o = h.Get(); o && o->GetTransform().Listener()) return true;
+    for (const PhysicalObject& p : m_physical)
+        if (p.life->object && p.transform->Listener()) return true;
     return false;
 }
 
