@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 const Logger s_log{"Animation"};
 
-void CollectPhysical(GameObject& object, std::vector<Handle<GameObject>>& out) {
-    if (object.GetComponent<Collider>() || object.GetComponent<RigidBody>()) out.emplace_back(&object);
+void CollectPhysical(GameObject& object, std::vector<AnimationPlayer::PhysicalObject>& out) {
+    if (object.GetComponent<Collider>() || object.GetComponent<RigidBody>())
+        out.push_back({object.Life(), &object.GetTransform()});
     for (const auto& child : object.Children())
         CollectPhysical(*child, out);
 }
@@ -42,6 +43,8 @@ void AnimationPlayer::SetClips(std::vector<AnimationClip> clips) {
     ApplyPending();
     m_clips.clear();
     m_targets.clear();
+    m_boundLives.clear();
+    m_anyLost = false;
     m_current = PlayState{};
     m_previous = PlayState{};
     m_fading = false;
@@ -146,9 +149,11 @@ void AnimationPlayer::Advance(float dt) {
 
 bool AnimationPlayer::TargetsAlive() const {
     // A lost target (its object destroyed) is looked for every frame until a new one turns up;
-    // a path that never matched is looked for again only when a clip is started.
-    for (const Target& t : m_targets)
-        if ((t.bound && !t.object) || t.lost) return false;
+    // a path that never matched is looked for again only when a clip is started. Asked every
+    // frame of every animated body: the bound targets' life blocks are kept side by side.
+    if (m_anyLost) return false;
+    for (const auto& life : m_boundLives)
+        if (!life->object) return false;
     return true;
 }
 
@@ -181,6 +186,12 @@ void AnimationPlayer::Bind(Transform& root) {
         t.transform = found;
         t.rest = LocalPose{found->LocalPosition(), found->LocalRotation(), found->LocalScale()};
     }
+    m_boundLives.clear();
+    m_anyLost = false;
+    for (const Target& t : m_targets) {
+        if (t.bound) m_boundLives.push_back(t.object.LifeBlock());
+        m_anyLost = m_anyLost || t.lost;
+    }
     m_bound = true;
     FindPhysical();
 }
@@ -201,8 +212,8 @@ void AnimationPlayer::FindPhysical() {
 
 bool AnimationPlayer::MovesPhysics() const {
     // The physics world listens to exactly the objects whose colliders or bodies are in play.
-    for (const Handle<GameObject>& h : m_physical)
-        if (const GameObject* o = h.Get(); o && o->GetTransform().Listener()) return true;
+    for (const PhysicalObject& p : m_physical)
+        if (p.life->object && p.transform->Listener()) return true;
     return false;
 }
 

@@ -82,6 +82,13 @@ public:
     // written. False when no clip animates that object.
     bool PoseOf(const Transform& target, LocalPose& out);
 
+    // An object under the targets whose collider or body is moved with the pose: its life
+    // block and transform, read every frame by MovesPhysics.
+    struct PhysicalObject {
+        std::shared_ptr<detail::LifeBlock> life;
+        const Transform* transform = nullptr;
+    };
+
 private:
     enum Channel : unsigned char { kPosition = 1, kRotation = 2, kScale = 4 };
     struct Target {
@@ -118,10 +125,14 @@ private:
     float m_fadeElapsed = 0.0f;
     float m_fadeDuration = 0.0f;
     bool m_bound = false;
+    // What TargetsAlive reads, as the last Bind left it: the life blocks of the bound targets'
+    // objects, and whether a target was lost.
+    std::vector<std::shared_ptr<detail::LifeBlock>> m_boundLives;
+    bool m_anyLost = false;
     bool m_hasPose = false;
     bool m_pending = false;  // an Apply was put off (Defer)
     // Objects under the targets that carry colliders or bodies, found when binding.
-    std::vector<Handle<GameObject>> m_physical;
+    std::vector<PhysicalObject> m_physical;
     bool m_physicalStale = false;
     std::vector<LocalPose> m_from;
     std::vector<LocalPose> m_to;

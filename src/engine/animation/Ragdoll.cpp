@@ -315,6 +315,9 @@ void Ragdoll::OnDisable() {
 
 void Ragdoll::FixedUpdate(float dt) {
     if (m_state == State::Dead) m_sinceKill += dt;
+    // Fully pinned (alive, or switched off) and not simulating: Refresh would find nothing to
+    // switch, and there is nothing to pull. Most bodies spend their whole race like this.
+    if (!m_simulating && (m_mode == Mode::Disabled || m_state == State::Alive)) return;
     Refresh();
     if (!m_simulating) return;
     UpdateTargets();

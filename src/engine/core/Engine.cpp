@@ -140,28 +140,33 @@ void Engine::RunTick(int kind, float dt) {
     static constexpr uint8_t kBits[3] = {Component::kTickUpdate, Component::kTickLateUpdate,
                                          Component::kTickFixedUpdate};
     const uint8_t bit = kBits[kind];
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c || !c->m_started) continue;
-        switch (kind) {
-            case 0:
-                c->Update(dt);
-                break;
-            case 1:
-                c->LateUpdate(dt);
-                break;
-            default:
-                c->FixedUpdate(dt);
-                break;
+    // One loop per hook, so that a pass over every ticking component does not pick its hook
+    // again for each of them.
+    auto pass = [&](auto hook) {
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = list[i];
+            if (!c || !c->m_started) continue;
+            hook(*c);
+            // The hook is the base one: leave this list for good. The slot may have been
+            // emptied by the hook itself (the component disabled or destroyed), so look again.
+            if ((c->m_unusedTicks & bit) && list[i] == c) {
+                c->m_tickMask = static_cast<uint8_t>(c->m_tickMask & ~bit);
+                list[i] = nullptr;
+                c->m_tickSlot[kind] = -1;
+                m_ticksDirty = true;
+            }
         }
-        // The hook is the base one: leave this list for good. The slot may have been emptied
-        // by the hook itself (the component disabled or destroyed), so look again.
-        if ((c->m_unusedTicks & bit) && list[i] == c) {
-            c->m_tickMask = static_cast<uint8_t>(c->m_tickMask & ~bit);
-            list[i] = nullptr;
-            c->m_tickSlot[kind] = -1;
-            m_ticksDirty = true;
-        }
+    };
+    switch (kind) {
+        case 0:
+            pass([dt](Component& c) { c.Update(dt); });
+            break;
+        case 1:
+            pass([dt](Component& c) { c.LateUpdate(dt); });
+            break;
+        default:
+            pass([dt](Component& c) { c.FixedUpdate(dt); });
+            break;
     }
     if (m_ticksDirty) CompactTicks();
 }

@@ -16,6 +16,7 @@ void RoutineScheduler::Step(Entry& entry) {
     entry.handle.resume();
     if (entry.handle.done()) {
         entry.stopped = true;
+        m_needsCompact = true;
         return;
     }
     const auto& promise = entry.handle.promise();
@@ -51,6 +52,7 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
     --m_resumeDepth;
     if (!entry.stopped && (!entry.owner || !entry.owner->IsActiveAndEnabled())) entry.stopped = true;
     m_added.push_back(entry);
+    m_needsCompact = true;
     if (m_resumeDepth == 0) Compact();
 }
 
@@ -63,6 +65,7 @@ void RoutineScheduler::Resume(WaitKind kind) {
         if (entry.stopped || entry.wait != kind || !IsDue(entry)) continue;
         if (!entry.owner || !entry.owner->IsActiveAndEnabled()) {
             entry.stopped = true;
+            m_needsCompact = true;
             continue;
         }
         Step(entry);
@@ -72,6 +75,10 @@ void RoutineScheduler::Resume(WaitKind kind) {
 }
 
 void RoutineScheduler::Compact() {
+    // Four passes a frame and one per physics step end here; most stop nothing and start
+    // nothing, and then there is nothing to sweep.
+    if (!m_needsCompact) return;
+    m_needsCompact = false;
     auto dead = [](Entry& e) {
         if (!e.stopped) return false;
         e.handle.destroy();
@@ -90,7 +97,10 @@ void RoutineScheduler::Compact() {
 
 void RoutineScheduler::StopOwnedBy(const Component& owner) {
     auto stop = [&](Entry& e) {
-        if (e.owner.Raw() == &owner) e.stopped = true;
+        if (e.owner.Raw() == &owner && !e.stopped) {
+            e.stopped = true;
+            m_needsCompact = true;
+        }
     };
     std::for_each(m_entries.begin(), m_entries.end(), stop);
     std::for_each(m_added.begin(), m_added.end(), stop);
@@ -99,6 +109,7 @@ void RoutineScheduler::StopOwnedBy(const Component& owner) {
 }
 
 void RoutineScheduler::StopAll() {
+    m_needsCompact = true;
     for (Entry& e : m_entries)
         e.stopped = true;
     for (Entry& e : m_added)

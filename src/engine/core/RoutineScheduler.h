@@ -51,6 +51,8 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Entry> m_added;  // started while resuming; joined after the pass
     int m_resumeDepth = 0;
+    // Some entry was stopped or started since the last sweep.
+    bool m_needsCompact = false;
     double m_now = 0.0;
     uint64_t m_frame = 0;
     uint64_t m_fixedStep = 0;

@@ -101,33 +101,25 @@ void AutoPlayer::Update(float) {
     m_resultSerial = 0;
 }
 
-float AutoPlayer::LastGatePassed(const PlayerEntity& me) const {
-    float passed = std::numeric_limits<float>::lowest();
-    if (!CheckManager::HasInstance()) return passed;
-    const float z = me.GetTransform().Position().z;
-    for (const auto& [stage, rows] : CheckManager::Instance()->RowComponents)
-        for (const auto& h : rows)
-            if (const CheckRowComponent* row = h.Get(); row && !row->CachedCheckNode.empty())
-                if (const CheckComponent* c = row->CachedCheckNode.back().Get())
-                    if (const float gz = c->GetTransform().Position().z; gz < z - 0.5f)
-                        passed = std::max(passed, gz);
-    return passed;
-}
-
-AutoPlayer::Gate AutoPlayer::NextGate(const PlayerEntity& me) const {
+AutoPlayer::Gate AutoPlayer::NextGate(const PlayerEntity& me, float& passed) const {
     Gate gate;
-    if (!CheckManager::HasInstance() || !me.Data) return gate;
+    passed = std::numeric_limits<float>::lowest();
+    if (!CheckManager::HasInstance()) return gate;
     const engine::Vec2 at = Flat(me.GetTransform().Position());
-    // The nearest gate ahead: the checkpoints and walls standing a little behind the racer or
+    // One walk over the rows' last checkpoints finds both the last gate behind the racer and
+    // the nearest ahead: the checkpoints and walls standing a little behind the racer or
     // further on, at the smallest distance along the track.
     float gateZ = std::numeric_limits<float>::max();
     auto ahead = [&](const engine::Vec3& p) { return p.z > at.y - 0.5f; };
     for (const auto& [stage, rows] : CheckManager::Instance()->RowComponents)
         for (const auto& h : rows)
             if (const CheckRowComponent* row = h.Get(); row && !row->CachedCheckNode.empty())
-                if (const CheckComponent* last = row->CachedCheckNode.back().Get();
-                    last && ahead(last->GetTransform().Position()))
-                    gateZ = std::min(gateZ, last->GetTransform().Position().z);
+                if (const CheckComponent* last = row->CachedCheckNode.back().Get()) {
+                    const engine::Vec3 p = last->GetTransform().Position();
+                    if (p.z < at.y - 0.5f) passed = std::max(passed, p.z);
+                    if (ahead(p)) gateZ = std::min(gateZ, p.z);
+                }
+    if (!me.Data) return gate;
     for (const auto& h : BrickComponent::Walls())
         if (const BrickComponent* wall = h.Get();
             wall && wall->GetGameObject().ActiveInHierarchy() && ahead(wall->GetTransform().Position()))
@@ -188,7 +180,8 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     bool haveTarget = false;
     float best = std::numeric_limits<float>::max();
     // Once through a gate it does not go back for the foods behind it.
-    const float passedGate = LastGatePassed(me);
+    float passedGate = 0.0f;
+    const Gate gate = NextGate(me, passedGate);
     auto consider = [&](const FoodsLogic& spot) {
         if (spot.Empty || spot.Position.z < passedGate) return;
         const engine::Vec2 p = Flat(spot.Position);
@@ -254,7 +247,6 @@ void AutoPlayer::Steer(PlayerEntity& me) {
     const bool leads = me.PlayerLevel >= bestOther + LeadToFinish || late;
     const bool ready = leads || !haveTarget;
     bool throughGate = false;
-    const Gate gate = NextGate(me);
     if (gate.found) {
         // A gate ahead: through an open gap when it is time to go on, into a guard or a wall
         // it is strong enough for, and otherwise it keeps growing on this side.

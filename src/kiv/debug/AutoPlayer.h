@@ -54,9 +54,9 @@ private:
         int need = std::numeric_limits<int>::max();
         engine::Vec2 fightAt{0.0f};
     };
-    Gate NextGate(const PlayerEntity& me) const;
-    // How far along the track the last gate behind the racer stands (lowest float without one).
-    float LastGatePassed(const PlayerEntity& me) const;
+    // `passed`: how far along the track the last gate behind the racer stands (lowest float
+    // without one).
+    Gate NextGate(const PlayerEntity& me, float& passed) const;
     void Steer(PlayerEntity& me);
     bool m_idle = false;
     int m_resultSerial = 0;

@@ -16,14 +16,14 @@ class PlacedTransform {
 public:
     // Writes the world position unless it is the one written last and the transform is untouched.
     void SetPosition(engine::Transform& t, const engine::Vec3& position) {
-        if (Untouched(t) && !m_rotated && Same(position, m_position)) return;
+        if (!m_rotated && Same(position, m_position) && Untouched(t)) return;
         t.SetPosition(position);
         Remember(t, position, false, m_rotation);
     }
 
     void SetPositionAndRotation(engine::Transform& t, const engine::Vec3& position,
                                 const engine::Quat& rotation) {
-        if (Untouched(t) && m_rotated && Same(position, m_position) && Same(rotation, m_rotation)) return;
+        if (m_rotated && Same(position, m_position) && Same(rotation, m_rotation) && Untouched(t)) return;
         t.SetPositionAndRotation(position, rotation);
         Remember(t, position, true, rotation);
     }
@@ -32,8 +32,10 @@ public:
     void Forget() { m_target = nullptr; }
 
 private:
-    // Bit for bit: a write of -0 after +0 is a different write.
+    // Asked last: the values differ on most writes (a moving piece), and their bits are cheaper
+    // to compare than a dirty transform's version is to work out.
     bool Untouched(const engine::Transform& t) const { return m_target == &t && t.Version() == m_version; }
+    // Bit for bit: a write of -0 after +0 is a different write.
     template <typename T>
     static bool Same(const T& a, const T& b) {
         return std::memcmp(&a, &b, sizeof(T)) == 0;

@@ -33,19 +33,11 @@ inline std::string ShortTypeName(const std::type_info& type) {
 template <typename T>
 class SingletonMono : public engine::Component {
 public:
+    // The lookup is asked for many times a step: the usual answer, the kept one, stays small
+    // enough to inline; finding or making the manager is kept out of line.
     static T* Instance() {
         if (T* existing = instance.Get()) return existing;
-        engine::Engine* engine = framework::GameEntry::Base;
-        if (!engine) return nullptr;
-        if (T* found = engine->FindComponent<T>()) {
-            instance = engine::Handle<T>(found);
-            return found;
-        }
-        engine::GameObject& object =
-            engine->CreateObjectIn(engine->PersistentScene(), detail::ShortTypeName(typeid(T)));
-        T* created = object.AddComponent<T>();
-        instance = engine::Handle<T>(created);
-        return created;
+        return FindOrCreate();
     }
     static bool HasInstance() { return instance.IsAlive(); }
 
@@ -58,6 +50,21 @@ public:
 
 protected:
     static inline engine::Handle<T> instance;
+
+private:
+    [[gnu::noinline]] static T* FindOrCreate() {
+        engine::Engine* engine = framework::GameEntry::Base;
+        if (!engine) return nullptr;
+        if (T* found = engine->FindComponent<T>()) {
+            instance = engine::Handle<T>(found);
+            return found;
+        }
+        engine::GameObject& object =
+            engine->CreateObjectIn(engine->PersistentScene(), detail::ShortTypeName(typeid(T)));
+        T* created = object.AddComponent<T>();
+        instance = engine::Handle<T>(created);
+        return created;
+    }
 };
 
 }  // namespace KivSpace

@@ -440,7 +440,9 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
     if (!Available() || !Data || !Game::HasInstance() || Game::Instance()->State != GameState::Start) return;
     engine::GameObject& o = other.GetGameObject();
     Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get();
-    if (IViewPort* port = o.GetComponent<IViewPort>(); port && IsMyPlayer()) {
+    // Only the player's racer frames the camera: the others do not look for a view port (the
+    // look casts through every component of what they touch, mostly foods).
+    if (IViewPort* port = IsMyPlayer() ? o.GetComponent<IViewPort>() : nullptr) {
         if (follower) follower->SetViewPort(port->InViewPort());
         RefreshPlayerRenderScale();
     }
@@ -479,7 +481,7 @@ void PlayerEntity::OnTriggerEnter(engine::Collider& other) {
 void PlayerEntity::OnTriggerExit(engine::Collider& other) {
     if (!Data) return;
     engine::GameObject& o = other.GetGameObject();
-    if (IViewPort* port = o.GetComponent<IViewPort>(); port && IsMyPlayer()) {
+    if (IViewPort* port = IsMyPlayer() ? o.GetComponent<IViewPort>() : nullptr) {
         if (Camerafollow* follower = LevelReader::Instance()->CameraFollower.Get())
             follower->SetViewPort(port->OutViewPort());
         RefreshPlayerRenderScale();

@@ -24,14 +24,9 @@ namespace {
 constexpr int kHitEffect = 60007;
 }
 
-PlayerEntity* PlayerRenderEntity::Racer() const {
-    if (!Data) return nullptr;
-    const engine::Handle<Entity>& racer = Data->Player;
-    // The handle held here keeps its target's identity: the same handle names the same object.
-    if (!(racer == m_racerOf)) {
-        m_racerOf = racer;
-        m_racer = dynamic_cast<PlayerEntity*>(racer.Get());
-    }
+PlayerEntity* PlayerRenderEntity::CastRacer(const engine::Handle<Entity>& racer) const {
+    m_racerOf = racer;
+    m_racer = dynamic_cast<PlayerEntity*>(racer.Get());
     return racer.Get() ? m_racer : nullptr;
 }
 

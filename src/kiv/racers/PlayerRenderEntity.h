@@ -36,7 +36,14 @@ public:
     engine::Handle<GoldItem> LevelHUDItem;
 
     PlayerEntity* OtherPlayer() const override;
-    PlayerEntity* Racer() const;
+    // Asked several times a step per body: the racer cast last is answered inline.
+    PlayerEntity* Racer() const {
+        if (!Data) return nullptr;
+        const engine::Handle<Entity>& racer = Data->Player;
+        // The handle held here keeps its target's identity: the same handle names the same object.
+        if (!(racer == m_racerOf)) return CastRacer(racer);
+        return racer.Get() ? m_racer : nullptr;
+    }
 
     void OnShow(const std::any& userData) override;
     void OnHide(bool isShutdown, const std::any& userData) override;
@@ -61,6 +68,7 @@ private:
     // The racer Data names, cast once per racer: a body asks for it every step.
     mutable engine::Handle<Entity> m_racerOf;
     mutable PlayerEntity* m_racer = nullptr;
+    PlayerEntity* CastRacer(const engine::Handle<Entity>& racer) const;
 
     engine::Routine ProduceEggShellLater();
     engine::Routine KnockBackLater(engine::Handle<PlayerEntity> loser, engine::Vec3 effectOffset,

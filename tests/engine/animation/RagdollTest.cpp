@@ -197,6 +197,18 @@ TEST_F(RagdollFixture, SettingsMatchTheBodysSwitch) {
     EXPECT_FALSE(ragdoll->IsSimulating());
 }
 
+TEST_F(RagdollFixture, TheKillDurationCountsFromTheKillEvenWhileSwitchedOff) {
+    ragdoll->SetKillDuration(1.0f);
+    ragdoll->SetPinWeight(0.0f);
+    ragdoll->SetMode(Ragdoll::Mode::Disabled);
+    ragdoll->SetState(Ragdoll::State::Dead);
+    Run(0.6f);
+    EXPECT_FALSE(ragdoll->IsSimulating());
+    ragdoll->SetMode(Ragdoll::Mode::Active);
+    EXPECT_TRUE(ragdoll->IsSimulating());
+    EXPECT_NEAR(ragdoll->EffectivePin(), 0.4f, 0.05f);
+}
+
 TEST(RagdollWithoutPhysics, StaysAnimatedAndSaysWhy) {
     Engine engine;
     engine::RegisterAnimationComponents(engine.Factory());

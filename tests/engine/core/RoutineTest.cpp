@@ -29,6 +29,55 @@ engine::Routine StepThenFrameEnd(Runner& r) {
     r.marks.push_back("next " + std::to_string(r.GetEngine().GetTime().frameCount));
 }
 
+// Counts the routines whose locals are gone: a routine that ends drops them itself, a stopped
+// one (held at a wait) only when its frame is freed.
+struct FrameGuard {
+    int* freed;
+    ~FrameGuard() { ++*freed; }
+};
+
+engine::Routine HoldAndWait(int& freed, float seconds) {
+    FrameGuard guard{&freed};
+    co_await engine::WaitForSeconds{seconds};
+}
+
+TEST(Routine, ItsLocalsAreGoneByTheEndOfTheFrameInWhichItEndedOrWasStopped) {
+    enum class End { ByItself, OwnerDisabled, ObjectDeactivated, ObjectDestroyed };
+    for (End end : {End::ByItself, End::OwnerDisabled, End::ObjectDeactivated, End::ObjectDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        engine::Engine engine;
+        engine::GameObject& o = engine.CreateObject("o");
+        auto* r = o.AddComponent<Runner>();
+        // A routine that waits on across the whole test: the sweep must still pick out the other.
+        int keptFreed = 0;
+        r->StartRoutine(HoldAndWait(keptFreed, 100.0f));
+        engine::GameObject& other = engine.CreateObject("other");
+        auto* owner = other.AddComponent<Runner>();
+        int freed = 0;
+        owner->StartRoutine(HoldAndWait(freed, 0.03f));
+        engine.Frame(0.01f);
+        EXPECT_EQ(freed, 0);
+        switch (end) {
+            case End::ByItself:
+                break;
+            case End::OwnerDisabled:
+                owner->SetEnabled(false);
+                break;
+            case End::ObjectDeactivated:
+                other.SetActive(false);
+                break;
+            case End::ObjectDestroyed:
+                engine.Destroy(other);
+                break;
+        }
+        for (int i = 0; i < 5; ++i)
+            engine.Frame(0.01f);
+        EXPECT_EQ(freed, 1);
+        EXPECT_EQ(keptFreed, 0);
+        EXPECT_EQ(engine.Routines().Count(), 1);
+    }
+}
+
 TEST(Routine, RunsToTheFirstWaitThenResumesWhenDue) {
     engine::Engine engine;
     auto* r = engine.CreateObject("o").AddComponent<Runner>();
