@@ -107,6 +107,9 @@ int RestingGrid::Insert(int slot, const btVector3& min, const btVector3& max) {
     } else {
         entry = static_cast<int>(m_entries.size());
         m_entries.emplace_back();
+        // Room for every entry to be freed: taking one out (a food that starts to move, in a
+        // frame that shows and hides nothing) never allocates.
+        if (m_freeEntries.capacity() < m_entries.capacity()) m_freeEntries.reserve(m_entries.capacity());
     }
     Entry& e = m_entries[static_cast<size_t>(entry)];
     e.slot = slot;

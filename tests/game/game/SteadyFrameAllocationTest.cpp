@@ -7,6 +7,7 @@
 
 #include "app/AllocationCounter.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/RestingGrid.h"
 #include "engine/tween/TweenSystem.h"
 #include "framework/entity/EntityLogic.h"
 #include "framework/entity/EntityService.h"
@@ -137,6 +138,22 @@ TEST_P(SteadyFrameAllocations, AFrameThatShowsAndHidesNothingAllocatesNothing) {
         << "a frame that showed or hid entities allocated " << worstBusy << " times (" << busyFrames
         << " such frames, " << growFrames << " more that made new instances)";
     RecordProperty("worstBusyFrameAllocations", static_cast<int>(worstBusy));
+}
+
+// A food that starts to move leaves the resting grid in a frame that may show and hide nothing:
+// taking entries out never allocates, however many went in.
+TEST(RestingGridAllocations, TakingEntriesOutAllocatesNothing) {
+    engine::physics::RestingGrid grid;
+    std::vector<int> entries;
+    for (int i = 0; i < 300; ++i) {
+        const btVector3 at(static_cast<float>(i % 30) * 1.5f, 0.0f, static_cast<float>(i / 30) * 1.5f);
+        entries.push_back(grid.Insert(i, at - btVector3(0.5f, 0.5f, 0.5f), at + btVector3(0.5f, 0.5f, 0.5f)));
+    }
+    const uint64_t start = kivapp::AllocationsOfThisThread();
+    for (int entry : entries)
+        grid.Remove(entry);
+    EXPECT_EQ(kivapp::AllocationsOfThisThread() - start, 0u);
+    EXPECT_EQ(grid.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SteadyFrameAllocations, ::testing::Values(1, 2, 3),
