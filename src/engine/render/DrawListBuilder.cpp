@@ -65,6 +65,9 @@ float MaxScale(const Mat4& m) {
 
 const Mat4 kMirrorZ = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
 
+// Two triangles, as PushQuad writes them.
+constexpr size_t kVerticesPerQuad = 6;
+
 void PushQuad(std::vector<DynamicVertex>& out, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
               const Vec2& uvA, const Vec2& uvC, const Vec4& colA, const Vec4& colB) {
     // a-b-c-d around the quad; uvA at a, uvC at c; colA along a-b, colB along c-d.
@@ -458,6 +461,13 @@ void DrawListBuilder::BuildTrails(FrameDrawLists& out) {
 }
 
 void DrawListBuilder::BuildParticles(FrameDrawLists& out) {
+    // Room for every particle the drawn effects can hold, so that a burst that outgrows the last
+    // one does not grow the lists in the middle of play.
+    size_t most[2] = {0, 0};
+    for (const ParticleEffect* e : m_particles)
+        most[e->Additive() ? 1 : 0] += kVerticesPerQuad * e->MaxParticles();
+    out.particles.reserve(most[0]);
+    out.particlesAdd.reserve(most[1]);
     const Vec3 right = out.view.right * 0.5f;
     const Vec3 up = out.view.up * 0.5f;
     for (const ParticleEffect* e : m_particles) {

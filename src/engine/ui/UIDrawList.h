@@ -85,6 +85,16 @@ struct UIDrawItem {
 
 class UIDrawList {
 public:
+    // Room for a busy screen from the start: a panel or a line of text that comes up in play for
+    // the first time takes room that is already there.
+    UIDrawList() {
+        m_items.reserve(kItemRoom);
+        m_quads.reserve(kItemRoom);
+        m_texts.resize(kTextSlots);
+        for (UIText& t : m_texts)
+            t.text.reserve(kTextRoom);
+    }
+
     // Size of the framebuffer the rects refer to.
     glm::vec2 ScreenSize() const { return m_screenSize; }
 
@@ -109,12 +119,17 @@ public:
         return m_quads[m_quadCount++];
     }
     UIText& AddText() {
-        if (m_textCount == m_texts.size()) m_texts.emplace_back();
+        if (m_textCount == m_texts.size()) m_texts.emplace_back().text.reserve(kTextRoom);
         m_items.push_back({UIDrawItem::Kind::Text, static_cast<uint32_t>(m_textCount)});
         return m_texts[m_textCount++];
     }
 
 private:
+    // Slots are taken in the order labels draw, so one may get a longer text than it had when a
+    // label comes or goes: each has room for a long line.
+    static constexpr size_t kTextRoom = 256;
+    static constexpr size_t kTextSlots = 64;
+    static constexpr size_t kItemRoom = 1024;
     glm::vec2 m_screenSize{0.0f};
     std::vector<UIDrawItem> m_items;
     std::vector<UIQuad> m_quads;
