@@ -1,5 +1,7 @@
 #include "engine/physics/RestingGrid.h"
 
+#include "engine/physics/Bounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,11 +16,6 @@ constexpr float kFarthestColumn = 1 << 28;
 uint64_t Hash(int64_t key) {
     uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
-}
-
-bool Overlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax) {
-    return aMin.x() <= bMax.x() && bMin.x() <= aMax.x() && aMin.y() <= bMax.y() && bMin.y() <= aMax.y() &&
-           aMin.z() <= bMax.z() && bMin.z() <= aMax.z();
 }
 
 }  // namespace
@@ -152,7 +149,7 @@ void RestingGrid::Gather(const btVector3& min, const btVector3& max, std::vector
     if (m_count == 0 || !(min.x() <= max.x() && min.z() <= max.z())) return;  // empty, or NaN
     const size_t begin = out.size();
     const auto take = [&](const Entry& e) {
-        if (Overlap(e.min, e.max, min, max)) out.push_back(e.slot);
+        if (BoxesOverlap(e.min, e.max, min, max)) out.push_back(e.slot);
     };
     // An entry lies in the column of its centre and is at most a column wide: one that overlaps
     // the box has its centre within half a column of it.

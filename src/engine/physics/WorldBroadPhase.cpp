@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/Bounds.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -13,12 +15,6 @@ constexpr float kStaticSlack = 0.1f;
 constexpr int kTreeBucket = 8;
 // Most rebalancing passes a step spends on a resting tree; inserts already place leaves well.
 constexpr int kIncrementalPasses = 16;
-
-bool Contains(const btVector3& outerMin, const btVector3& outerMax, const btVector3& min,
-              const btVector3& max) {
-    return outerMin.x() <= min.x() && outerMin.y() <= min.y() && outerMin.z() <= min.z() &&
-           max.x() <= outerMax.x() && max.y() <= outerMax.y() && max.z() <= outerMax.z();
-}
 
 // A grid entry's bounds: the collider's with slack in proportion to its size, so that a food
 // growing in on its spot goes back into the grid (and tells the gatherings around it) a few
@@ -53,7 +49,7 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
         if (s.gridEntry >= 0) {
             const btVector3 oldMin = restingGrid.Min(s.gridEntry);
             const btVector3 oldMax = restingGrid.Max(s.gridEntry);
-            if (Contains(oldMin, oldMax, s.aabbMin, s.aabbMax)) return;  // within its slack
+            if (physics::BoxContains(oldMin, oldMax, s.aabbMin, s.aabbMax)) return;  // within its slack
             btVector3 min;
             btVector3 max;
             GridBounds(s, min, max);

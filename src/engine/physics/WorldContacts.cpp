@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/core/Component.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Collider.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -260,9 +261,7 @@ void PhysicsWorld::Impl::FindContacts() {
         mobileMet.clear();
         const auto meet = [&](const std::vector<MobileBox>& list) {
             for (const MobileBox& box : list)
-                if (box.slot != index && box.min.x() <= hi.x() && lo.x() <= box.max.x() &&
-                    box.min.z() <= hi.z() && lo.z() <= box.max.z() && box.min.y() <= hi.y() &&
-                    lo.y() <= box.max.y())
+                if (box.slot != index && physics::BoxesOverlap(box.min, box.max, lo, hi))
                     mobileMet.push_back(box.slot);
         };
         meet(mobileTriggers);
@@ -275,9 +274,7 @@ void PhysicsWorld::Impl::FindContacts() {
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {
                 const int other = nearbySlots[s.nearbyBegin + k];
                 const Slot& o = slots[static_cast<size_t>(other)];
-                if (o.aabbMin.x() <= hi.x() && lo.x() <= o.aabbMax.x() && o.aabbMin.z() <= hi.z() &&
-                    lo.z() <= o.aabbMax.z() && o.aabbMin.y() <= hi.y() && lo.y() <= o.aabbMax.y())
-                    consider(other);
+                if (physics::BoxesOverlap(o.aabbMin, o.aabbMax, lo, hi)) consider(other);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/physics/Bounds.h"
 #include "engine/physics/Collider.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -185,9 +186,7 @@ void OverlapLeaves(const PhysicsWorld::Impl& w, const btVector3& aabbMin, const 
     const auto collect = [&w](int slot) { w.querySlots.push_back(slot); };
     const auto within = [&](const std::vector<PhysicsWorld::Impl::MobileBox>& list) {
         for (const PhysicsWorld::Impl::MobileBox& box : list)
-            if (box.min.x() <= aabbMax.x() && aabbMin.x() <= box.max.x() && box.min.y() <= aabbMax.y() &&
-                aabbMin.y() <= box.max.y() && box.min.z() <= aabbMax.z() && aabbMin.z() <= box.max.z())
-                collect(box.slot);
+            if (physics::BoxesOverlap(box.min, box.max, aabbMin, aabbMax)) collect(box.slot);
     };
     within(w.mobileSolids);
     if (withTriggers) within(w.mobileTriggers);
