@@ -117,8 +117,8 @@ struct PhysicsWorld::Impl {
         uint64_t movedStep = 0;    // the step whose trigger pass must look at it again
         uint64_t queriedStep = 0;  // the step whose trigger pass did
         uint64_t arrivalStep = 0;  // the first step that saw it; moves before it only place it
-        // The resting leaves around a moving collider, in the order the trigger pass walks them:
-        // valid while the resting trees stay as they were (see NearbyResting).
+        // The resting colliders around a moving collider, in slot order: valid while the resting
+        // trees stay as they were and the grid did not change around it (see NearbyResting).
         uint32_t nearbyBegin = 0;  // in nearbySlots
         uint32_t nearbyCount = 0;
         btDbvtVolume nearbyVolume;
@@ -331,6 +331,7 @@ struct PhysicsWorld::Impl {
 
     void RememberLocal(Node& n);
     static void RememberPose(Node& n, const Transform& t, const Transform* parent);
+    static bool StillInPlace(const Node& n, const Transform& t);
     static bool OnlyTurned(const Node& n);
     void ComputePose(Slot& s);
     void SyncSlot(int index, const Vec3& scale, bool forced, bool poseKept = false);

@@ -56,7 +56,7 @@ void PhysicsWorld::Impl::UpdateBounds(int index) {
             restingGrid.Update(s.gridEntry, min, max);
             GridChanged(min, max, &oldMin, &oldMax);
         } else {
-            LeaveBroadPhase(s);  // grown back into a column's width
+            LeaveBroadPhase(s);  // out of the trigger tree, if it grew back to a column's width
             btVector3 min;
             btVector3 max;
             GridBounds(s, min, max);

@@ -124,7 +124,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     w.MarkMoved(index);
     s.arrivalStep = w.markStep;
     node.colliders.push_back(index);
-    if (node.queued) node.posesAtRemembered = false;  // its pose is the current one
     w.RememberLocal(node);
     collider.m_world = this;
     collider.m_slot = index;
@@ -170,7 +169,6 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
         return;
     }
     w.SyncSlot(collider.m_slot, s.scale, true);
-    if (s.node->queued) s.node->posesAtRemembered = false;
     w.RememberLocal(*s.node);
 }
 

@@ -250,9 +250,6 @@ void PhysicsWorld::Impl::FindContacts() {
         Slot& s = slots[static_cast<size_t>(index)];
         if (!s.live || s.movedStep != step || s.queriedStep == step) continue;
         s.queriedStep = step;
-        const btDbvtVolume volume =
-            btDbvtVolume::FromMM(s.aabbMin - btVector3(kTouchDistance, kTouchDistance, kTouchDistance),
-                                 s.aabbMax + btVector3(kTouchDistance, kTouchDistance, kTouchDistance));
         const auto consider = [this, index](int other) { Consider(index, other); };
         // A hair wider than the pass's own test, which has the last word.
         const btVector3 pad(kTouchDistance + 1e-3f, kTouchDistance + 1e-3f, kTouchDistance + 1e-3f);
@@ -270,7 +267,8 @@ void PhysicsWorld::Impl::FindContacts() {
         for (int other : mobileMet)
             consider(other);
         if (s.mobile) {
-            NearbyResting(s, index, volume);
+            const btVector3 touch(kTouchDistance, kTouchDistance, kTouchDistance);
+            NearbyResting(s, index, btDbvtVolume::FromMM(s.aabbMin - touch, s.aabbMax + touch));
             for (uint32_t k = 0; k < s.nearbyCount; ++k) {
                 const int other = nearbySlots[s.nearbyBegin + k];
                 const Slot& o = slots[static_cast<size_t>(other)];

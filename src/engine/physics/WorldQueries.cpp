@@ -128,18 +128,20 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     LeafCollector collect(w.querySlots);
     const bool finite = std::abs(inverse[0]) <= BT_LARGE_FLOAT && std::abs(inverse[1]) <= BT_LARGE_FLOAT &&
                         std::abs(inverse[2]) <= BT_LARGE_FLOAT;
-    const auto onTheWay = [&](const std::vector<PhysicsWorld::Impl::MobileBox>& list) {
-        for (const PhysicsWorld::Impl::MobileBox& box : list) {
-            const btVector3 bounds[2] = {box.min - boxMax, box.max - boxMin};
-            btScalar tmin = 1.0f;
-            // Where the slab test could overflow, the shape test alone decides.
-            if (!finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length))
-                w.querySlots.push_back(box.slot);
-        }
+    // Whether bounds [min, max] lie on the way; where the slab test could overflow, the shape
+    // test alone decides.
+    const auto onTheWay = [&](const btVector3& min, const btVector3& max) {
+        const btVector3 bounds[2] = {min - boxMax, max - boxMin};
+        btScalar tmin = 1.0f;
+        return !finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length);
+    };
+    const auto movingOnTheWay = [&](const std::vector<PhysicsWorld::Impl::MobileBox>& list) {
+        for (const PhysicsWorld::Impl::MobileBox& box : list)
+            if (onTheWay(box.min, box.max)) w.querySlots.push_back(box.slot);
     };
     // The queries let triggers they are blind to go without a trace.
-    onTheWay(w.mobileSolids);
-    if (withTriggers) onTheWay(w.mobileTriggers);
+    movingOnTheWay(w.mobileSolids);
+    if (withTriggers) movingOnTheWay(w.mobileTriggers);
     VisitInSlotOrder(w.querySlots, visit);
     // The walk lets a leaf through when it and every node above it pass the slab test. A node's
     // bounds hold its children's, and the test's arithmetic is monotonic in the bounds while it
@@ -147,13 +149,11 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     // and so among the leaves gathered around it (kept in slot order). The gathered leaves that
     // pass are the walk's. A direction so close to an axis that its inverse is huge (but not Bullet's
     // stand-in for zero) could overflow, and takes the walk.
+    const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
     if (finite) {
-        const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
         for (const btDbvtNode* leaf : w.RestingSolidNear(reach)) {
-            if (!Intersect(leaf->volume, reach)) continue;
-            const btVector3 bounds[2] = {leaf->volume.Mins() - boxMax, leaf->volume.Maxs() - boxMin};
-            btScalar tmin = 1.0f;
-            if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length)) visit(physics::SlotOf(leaf));
+            if (Intersect(leaf->volume, reach) && onTheWay(leaf->volume.Mins(), leaf->volume.Maxs()))
+                visit(physics::SlotOf(leaf));
         }
     } else {
         w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs, length, boxMin, boxMax,
@@ -163,17 +163,12 @@ void SweepLeaves(const PhysicsWorld::Impl& w, const btVector3& from, const btVec
     if (withTriggers) {
         w.staticTriggerTree.rayTestInternal(w.staticTriggerTree.m_root, from, to, inverse, signs, length,
                                             boxMin, boxMax, w.rayStack, collect);
-        // The grid's triggers around the way, through the same slab test as the tree's leaves
-        // (all of them where the test could overflow: the shape test has the last word).
-        const btDbvtVolume reach = SweepReach(from, to, boxMin, boxMax);
+        // The grid's triggers around the way, through the same slab test as the tree's leaves.
         w.queryGrid.clear();
         w.restingGrid.Gather(reach.Mins(), reach.Maxs(), w.queryGrid);
         for (const int slot : w.queryGrid) {
             const PhysicsWorld::Impl::Slot& s = w.slots[static_cast<size_t>(slot)];
-            const btVector3 bounds[2] = {s.aabbMin - boxMax, s.aabbMax - boxMin};
-            btScalar tmin = 1.0f;
-            if (!finite || btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, length))
-                w.querySlots.push_back(slot);
+            if (onTheWay(s.aabbMin, s.aabbMax)) w.querySlots.push_back(slot);
         }
         VisitInSlotOrder(w.querySlots, visit);
     }

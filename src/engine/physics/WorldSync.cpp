@@ -41,6 +41,10 @@ void PhysicsWorld::Impl::RememberLocal(Node& n) {
         RememberPose(n, t, t.Parent());
         // Only a sync knows the world scale that goes with what is remembered here.
         n.scaleKnown = false;
+    } else {
+        // A collider that came (or was rebuilt) now took its pose from where the node is, not
+        // from where it was remembered.
+        n.posesAtRemembered = false;
     }
     n.turnInvariant = n.body < 0 && !n.colliders.empty();
     for (int c : n.colliders) {
@@ -50,12 +54,18 @@ void PhysicsWorld::Impl::RememberLocal(Node& n) {
 }
 
 // True when the node moved in a way none of its shapes can see: only turned in place.
-bool PhysicsWorld::Impl::OnlyTurned(const Node& n) {
+// True when the node's centred, turn-blind shapes stand where the last sync saw them: same
+// parent, unmoved above, same local position.
+bool PhysicsWorld::Impl::StillInPlace(const Node& n, const Transform& t) {
     if (!n.turnInvariant || !n.posesAtRemembered) return false;
-    const Transform& t = n.object->GetTransform();
     const Transform* parent = t.Parent();
     return parent == n.parent && (parent ? parent->Version() : 0) == n.parentVersion &&
-           t.LocalPosition() == n.localPosition && t.LocalScale() == n.localScale;
+           t.LocalPosition() == n.localPosition;
+}
+
+bool PhysicsWorld::Impl::OnlyTurned(const Node& n) {
+    const Transform& t = n.object->GetTransform();
+    return StillInPlace(n, t) && t.LocalScale() == n.localScale;
 }
 
 void PhysicsWorld::Impl::ComputePose(Slot& s) {
@@ -172,9 +182,7 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
     // Centred shapes that only grew or shrank in place (a food growing in on its spot): their
     // poses would come out bit for bit as they are, so the world matrix is not worked out for
     // them. The translation of a node's matrix does not depend on its own scale.
-    const bool poseKept = n.turnInvariant && n.posesAtRemembered && parent == n.parent &&
-                          (parent ? parent->Version() : 0) == n.parentVersion &&
-                          t.LocalPosition() == n.localPosition && t.LocalRotation() == n.localRotation;
+    const bool poseKept = StillInPlace(n, t) && t.LocalRotation() == n.localRotation;
     for (size_t i = 0; i < n.colliders.size(); ++i)
         SyncSlot(n.colliders[i], scale, false, poseKept);
     // Only the pose: whether the node's shapes can see a turn changes with its colliders and
