@@ -40,6 +40,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
       configuration(SmallPools()),
       dispatcher(&configuration),
       dynamics(&dispatcher, &broadphase, &solver, &configuration) {
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     filter.impl = this;
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects at rest keep their bounds; the world updates those of the ones it moves.

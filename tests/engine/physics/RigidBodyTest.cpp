@@ -93,6 +93,28 @@ TEST_F(RigidBodies, BodiesMadeAtRunTimeJoinAtOnceAndCarryTheirChildrensColliders
     EXPECT_NEAR(bell.GetChild(1)->GetTransform().Position().y, 0.3f, 0.05f);
 }
 
+// Balls against boxes have a contact test of their own, which must also push out a ball whose
+// centre a fast step took inside the box.
+TEST_F(RigidBodies, BallsThrownAtABoxBounceOffItAndNeverPassThrough) {
+    Box("wall", Vec3(3.0f, 0.0f, 0.0f), Vec3(1.0f, 4.0f, 4.0f));
+    struct Throw {
+        float radius;
+        float speed;  // m/s along +x; 0.5 m a step at the fastest, past a small ball's radius
+    };
+    for (const Throw& t : {Throw{0.5f, 5.0f}, Throw{0.3f, 12.0f}, Throw{0.1f, 25.0f}}) {
+        GameObject& ball = Sphere("ball", Vec3(0.0f), t.radius);
+        auto* body = ball.AddComponent<RigidBody>();
+        body->SetUseGravity(false);
+        body->SetVelocity(Vec3(t.speed, 0.0f, 0.0f));
+        Step(60);
+        SCOPED_TRACE(testing::Message() << "radius " << t.radius << ", speed " << t.speed);
+        EXPECT_LT(ball.GetTransform().Position().x, 2.5f - t.radius + 0.05f);
+        EXPECT_LT(body->Velocity().x, 0.0f);  // on its way back
+        engine.Destroy(ball);
+        Step();
+    }
+}
+
 TEST_F(RigidBodies, AFallingBodyMeetsTriggersOnTheWay) {
     GameObject& zone = Box("zone", Vec3(0.0f, 0.0f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Trigger", true);
     auto* heard = zone.AddComponent<TriggerRecorder>();
