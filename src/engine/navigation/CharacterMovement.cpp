@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -239,12 +240,21 @@ Vec3 CharacterMovement::SlideHorizontally(PhysicsWorld& world, const Vec3& posit
 void CharacterMovement::FaceMovement(const Vec3& horizontal, float dt) {
     if (m_rotationRate <= 0.0f || glm::length(horizontal) < 1e-4f) return;
     Transform& t = GetTransform();
+    // Bit for bit: equal inputs give the answer they gave before.
+    const Quat& rotation = t.Rotation();
+    if (std::memcmp(&horizontal, &m_facedHeading, sizeof(Vec3)) == 0 &&
+        std::memcmp(&rotation, &m_facedRotation, sizeof(Quat)) == 0)
+        return;
     const Vec3 forward = t.Forward();
     const float current = glm::degrees(std::atan2(forward.x, forward.z));
     const float wanted = glm::degrees(std::atan2(horizontal.x, horizontal.z));
     const float delta = math::DeltaAngle(current, wanted);
     const float step = m_rotationRate * dt;
-    if (std::abs(delta) < 1e-3f) return;
+    if (std::abs(delta) < 1e-3f) {
+        m_facedHeading = horizontal;
+        m_facedRotation = rotation;
+        return;
+    }
     const float yaw = std::abs(delta) <= step ? wanted : current + (delta > 0.0f ? step : -step);
     t.SetRotation(glm::angleAxis(glm::radians(yaw), math::kUp));
 }

@@ -119,6 +119,10 @@ private:
     bool m_grounded = false;
     Vec3 m_ownVelocity{0.0f};  // the velocity the controller keeps between steps (flight)
     Vec3 m_velocity{0.0f};     // reported
+    // The last heading the character found it already faced, and the rotation it had then: the
+    // same pair again needs no turn, and no angles worked out to see that.
+    Vec3 m_facedHeading{0.0f};
+    Quat m_facedRotation{0.0f, 0.0f, 0.0f, 0.0f};
 
     Request m_request = Request::kNone;
     bool m_following = false;
