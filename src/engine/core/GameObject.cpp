@@ -29,6 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_gameObject = this;
     m_components.push_back(std::move(component));
+    m_silentTriggers = 0;
     if (m_constructing || !m_activeInHierarchy) return;
     c->m_awoken = true;
     c->Awake();

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,6 +87,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    // Trigger kinds (Component::TriggerKind bits) none of this object's components handles, as
+    // found by whoever delivers them: a component that comes may handle any, so the note goes.
+    uint8_t SilentTriggers() const { return m_silentTriggers; }
+    void NoteSilentTriggers(uint8_t kinds) { m_silentTriggers |= kinds; }
 
     // Hierarchy --------------------------------------------------------------------------------
     GameObject* Parent() const { return m_parent; }
@@ -125,6 +130,7 @@ private:
     // until every field is in place.
     bool m_constructing = false;
     bool m_destroyed = false;
+    uint8_t m_silentTriggers = 0;
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     std::vector<std::unique_ptr<GameObject>> m_children;

@@ -309,13 +309,19 @@ void PhysicsWorld::Impl::DeliverTo(const Event& e, bool toA) {
     static constexpr Component::TriggerKind kKinds[] = {Component::kTriggerEnter, Component::kTriggerStay,
                                                         Component::kTriggerExit};
     const Component::TriggerKind kind = kKinds[e.kind];
+    // Most objects that touch triggers handle none of their events (a food by a racer, step
+    // after step): once their components are known to, the object says so by itself.
+    if (object.SilentTriggers() & kind) return;
     // Components live until the end of the frame even when destroyed now, so the list can be
     // walked while the callbacks change it. Those known to ignore this event are left out: the
     // call would do nothing.
     const size_t begin = receivers.size();
     for (const auto& c : object.Components())
         if (c->MayHandleTrigger(kind)) receivers.push_back(c.get());
-    if (receivers.size() == begin) return;
+    if (receivers.size() == begin) {
+        object.NoteSilentTriggers(kind);
+        return;
+    }
     Collider* other = slots[static_cast<size_t>(toA ? e.b : e.a)].collider;
     for (size_t k = begin; k < receivers.size(); ++k) {
         if (!SlotValid(e.a, e.genA) || !SlotValid(e.b, e.genB)) break;

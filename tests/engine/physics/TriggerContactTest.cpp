@@ -277,7 +277,7 @@ TEST_F(TriggerContacts, ComponentsHearTheKindsTheyHandleInTheirOrder) {
     // object's component order, whichever kinds came before. Same pass as the first test:
     // enter at step 4, stays 5 to 11, exit at 12.
     std::vector<std::string> heard;
-    Box("box", Vec3(0.0f), Vec3(2.0f), "Default", true);
+    GameObject& box = Box("box", Vec3(0.0f), Vec3(2.0f), "Default", true);
     GameObject& sphere = Sphere("sphere", Vec3(-3.0f, 0.0f, 0.0f), 0.5f);
     MakeKinematic(sphere);
     sphere.AddComponent<Mover>()->velocity = Vec3(20.0f, 0.0f, 0.0f);
@@ -289,7 +289,11 @@ TEST_F(TriggerContacts, ComponentsHearTheKindsTheyHandleInTheirOrder) {
     // Joins in the middle of the contact: it hears the rest.
     sphere.AddComponent<OneKind>(heard, "late", engine::Component::kTriggerStay);
     sphere.AddComponent<ExitOnly>(heard, "last");
+    // The box had nothing that hears its contacts, step after step: a handler that comes to it
+    // hears them from the next step on.
+    auto* onBox = box.AddComponent<TriggerRecorder>();
     Step(6);
+    EXPECT_EQ(onBox->Joined(), "Stay:sphere@9 Stay:sphere@10 Stay:sphere@11 Exit:sphere@12 ");
     std::vector<std::string> expected = {"enter-only enter", "sphere Enter:box@4"};
     for (int step = 5; step <= 11; ++step) {
         expected.push_back("stays stay");
@@ -299,7 +303,6 @@ TEST_F(TriggerContacts, ComponentsHearTheKindsTheyHandleInTheirOrder) {
     for (const char* line : {"first exit", "sphere Exit:box@12", "last exit"})
         expected.push_back(line);
     EXPECT_EQ(heard, expected);
-    // Nothing on the box handles trigger events, and it still takes part in the contact.
     EXPECT_EQ(world.ContactCount(), 0);
 }
 
