@@ -107,7 +107,9 @@ void PhysicsWorld::Impl::SyncSlot(int index, const Vec3& scale, bool forced, boo
             // A new shape needs a new broadphase entry.
             RemoveFromDynamics(s);
             AddToDynamics(s, index);
-        } else {
+        } else if (!s.mobile) {
+            // Bullet keeps the bounds of what never sleeps (the kinematic ones) itself, at the
+            // start of every step; a resting one sleeps and is told.
             dynamics.updateSingleAabb(s.object.get());
         }
     }
@@ -166,7 +168,8 @@ void PhysicsWorld::Impl::SyncNode(Node& n) {
                 b.body->setInterpolationWorldTransform(pose);
                 b.body->activate(true);
             }
-            dynamics.updateSingleAabb(b.body.get());
+            // Awake now (a kinematic body never sleeps): Bullet works out its bounds at the start
+            // of the next step, and nothing reads them before.
         }
     }
     // The world scale is the product of the local scales up the tree: unchanged while the node's

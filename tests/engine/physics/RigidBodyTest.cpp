@@ -115,6 +115,18 @@ TEST_F(RigidBodies, BallsThrownAtABoxBounceOffItAndNeverPassThrough) {
     }
 }
 
+TEST_F(RigidBodies, ABodyMovedByCodePushesTheBodiesItMeets) {
+    Ground(Vec3(0.0f), Vec3(20.0f, 1.0f, 20.0f));
+    GameObject& ball = Sphere("ball", Vec3(2.0f, 0.3f, 0.0f), 0.3f);
+    auto* body = ball.AddComponent<RigidBody>();
+    GameObject& paddle = Box("paddle", Vec3(-1.0f, 0.5f, 0.0f), Vec3(0.5f, 1.0f, 2.0f));
+    MakeKinematic(paddle);
+    paddle.AddComponent<physics_test::Mover>()->velocity = Vec3(3.0f, 0.0f, 0.0f);
+    Step(60);  // 3.6 m on, the paddle's leading face is at x = 2.85, past where the ball lay
+    EXPECT_GT(ball.GetTransform().Position().x, 2.5f);
+    EXPECT_GT(body->Velocity().x, 1.0f);
+}
+
 TEST_F(RigidBodies, AFallingBodyMeetsTriggersOnTheWay) {
     GameObject& zone = Box("zone", Vec3(0.0f, 0.0f, 0.0f), Vec3(4.0f, 1.0f, 4.0f), "Trigger", true);
     auto* heard = zone.AddComponent<TriggerRecorder>();
