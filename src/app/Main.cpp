@@ -98,7 +98,10 @@ int main(int argc, char** argv) {
             wo.fullscreen = o.fullscreen;
             wo.samples = o.windowSamples;
             auto window = std::make_unique<engine::Window>();
-            if (window->Open(wo, &engine.GetInput())) {
+            // A picture asked for where no display is named is drawn off-screen without trying
+            // a window first: that is no failure, and the log says none.
+            const bool offscreenOnly = !o.screenshot.empty() && !engine::Window::DisplayNamed();
+            if (!offscreenOnly && window->Open(wo, &engine.GetInput())) {
                 display.window = std::move(window);
             } else if (!o.screenshot.empty()) {
                 // No display, but a picture was asked for: draw off-screen.

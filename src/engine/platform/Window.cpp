@@ -49,12 +49,16 @@ void Window::Fail(std::string message) {
     s_log.Error("{}", m_error);
 }
 
+bool Window::DisplayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
 bool Window::Open(const WindowOptions& options, Input* input) {
     Close();
     m_error.clear();
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    if (!DisplayNamed()) {
         Fail(kNoDisplayMessage);
         return false;
     }

@@ -32,6 +32,9 @@ public:
     static constexpr const char* kNoDisplayMessage =
         "no display: run with --headless, or --screenshot to render off-screen";
 
+    // Whether the environment names a display (X11 or Wayland) a window could open on.
+    static bool DisplayNamed();
+
     Window();
     ~Window();
     Window(const Window&) = delete;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,10 +22,32 @@ namespace {
 using engine::Key;
 
 bool HaveDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    return engine::Window::DisplayNamed();
 }
+
+// Sets an environment variable for one scope (null: unset) and puts it back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* was = std::getenv(name)) m_was = was;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_was) {
+            setenv(m_name, m_was->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_was;
+};
 
 TEST(GlfwKeys, MapTheKeysTheGameReads) {
     struct Case {
@@ -55,6 +78,22 @@ TEST(GlfwKeys, MapTheKeysTheGameReads) {
     ASSERT_TRUE(engine::ButtonFromGlfw(GLFW_MOUSE_BUTTON_RIGHT, b));
     EXPECT_EQ(b, engine::PointerButton::Secondary);
     EXPECT_FALSE(engine::ButtonFromGlfw(GLFW_MOUSE_BUTTON_5, b));
+}
+
+TEST(Window, ADisplayIsNamedByANonEmptyX11OrWaylandVariable) {
+    struct Case {
+        const char* x11;
+        const char* wayland;
+        bool named;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, false}, Case{"", "", false}, Case{":99", nullptr, true},
+                          Case{nullptr, "wayland-0", true}, Case{"", "wayland-0", true}}) {
+        ScopedEnv x11("DISPLAY", c.x11);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(engine::Window::DisplayNamed(), c.named)
+            << "DISPLAY=" << (c.x11 ? c.x11 : "(unset)")
+            << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)");
+    }
 }
 
 TEST(Window, WithoutADisplayOpenFailsWithTheHeadlessHint) {
