@@ -53,7 +53,6 @@ void PhysicsWorld::Impl::RememberLocal(Node& n) {
     }
 }
 
-// True when the node moved in a way none of its shapes can see: only turned in place.
 // True when the node's centred, turn-blind shapes stand where the last sync saw them: same
 // parent, unmoved above, same local position.
 bool PhysicsWorld::Impl::StillInPlace(const Node& n, const Transform& t) {
@@ -63,6 +62,7 @@ bool PhysicsWorld::Impl::StillInPlace(const Node& n, const Transform& t) {
            t.LocalPosition() == n.localPosition;
 }
 
+// True when the node moved in a way none of its shapes can see: only turned in place.
 bool PhysicsWorld::Impl::OnlyTurned(const Node& n) {
     const Transform& t = n.object->GetTransform();
     return StillInPlace(n, t) && t.LocalScale() == n.localScale;
