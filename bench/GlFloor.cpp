@@ -40,8 +40,11 @@ int main(int argc, char** argv) {
     app.add_option("--width", width, "Framebuffer width")->capture_default_str();
     app.add_option("--height", height, "Framebuffer height")->capture_default_str();
     app.add_option("--msaa", samples, "Samples per pixel (0: none, as the game's screenshots)")
+        ->check(CLI::Range(0, 16))
         ->capture_default_str();
-    app.add_option("--frames", frames, "Frames to draw")->capture_default_str();
+    app.add_option("--frames", frames, "Frames to draw")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     const double before = PeakMemoryMegabytes();
