@@ -4,21 +4,15 @@
 // memory as one JSON line. Set against `kivrace --stats` (peakMemoryMB) it tells the driver's
 // part of a rendered run from the game's: a software rasteriser brings its own compiler.
 #include "engine/platform/OffscreenContext.h"
+#include "engine/platform/ProcessMemory.h"
 
 #include <epoxy/gl.h>
-#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 
 namespace {
-
-double PeakMemoryMegabytes() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 GLuint Compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
@@ -47,7 +41,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    const double before = PeakMemoryMegabytes();
+    const double before = engine::PeakMemoryMegabytes();
     engine::OffscreenContext context;
     if (!context.Open(width, height, samples)) {
         std::fprintf(stderr, "kivrace-glfloor: %s\n", context.LastError().c_str());
@@ -97,7 +91,7 @@ int main(int argc, char** argv) {
                                  {"height", height},
                                  {"msaa", samples},
                                  {"beforeContextMB", before},
-                                 {"peakMemoryMB", PeakMemoryMegabytes()}};
+                                 {"peakMemoryMB", engine::PeakMemoryMegabytes()}};
     std::printf("%s\n", line.dump().c_str());
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);

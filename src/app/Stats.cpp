@@ -2,13 +2,13 @@
 
 #include "app/AllocationCounter.h"
 #include "engine/gl/Renderer.h"
+#include "engine/platform/ProcessMemory.h"
 #include "framework/entity/EntityEvents.h"
 #include "framework/entity/EntityService.h"
 #include "framework/event/EventService.h"
 #include "kiv/game/Game.h"
 #include "kiv/game/GameEntry.h"
 
-#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -175,7 +175,7 @@ std::string RunStats::ToJson() const {
     j["allocationsPerSteadyFrame"] = Summary(m_steadyAllocations);
     j["levelLoadMs"] = Summary(m_loadMs);
     j["levelLoadsMs"] = m_loadMs;
-    j["peakMemoryMB"] = PeakMemoryMegabytes();
+    j["peakMemoryMB"] = engine::PeakMemoryMegabytes();
     // Cold start: from the app's start (window or off-screen target and renderer made) to the
     // end of the first frame of a level; the first frame alone, and the rendering in between.
     j["startToFirstLevelFrameMs"] = m_toFirstLevelFrameMs;
@@ -195,7 +195,7 @@ void RunStats::Lines(std::vector<std::string>& out) const {
                   Mean(m_allocations, kRecent), Mean(m_steadyAllocations, kRecent));
     out.emplace_back(line);
     std::snprintf(line, sizeof line, "last level load %.1f ms; peak memory %.0f MB",
-                  m_loadMs.empty() ? 0.0 : m_loadMs.back(), PeakMemoryMegabytes());
+                  m_loadMs.empty() ? 0.0 : m_loadMs.back(), engine::PeakMemoryMegabytes());
     out.emplace_back(line);
 }
 
@@ -203,12 +203,6 @@ bool RunStats::Write(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::trunc);
     out << ToJson() << '\n';
     return static_cast<bool>(out);
-}
-
-double PeakMemoryMegabytes() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace kivapp

@@ -85,7 +85,4 @@ private:
     bool m_loadPending = false;
 };
 
-// Peak resident memory of the process in megabytes.
-double PeakMemoryMegabytes();
-
 }  // namespace kivapp

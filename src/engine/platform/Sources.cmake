@@ -4,6 +4,7 @@ target_sources(kiv_engine_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DebugConsoleView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlfwKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OffscreenContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProcessMemory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )
 
